@@ -1,0 +1,158 @@
+// Base layer: reference counting, geometry, the seeded random source, logs and atomic files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Geometry.h"
+#include "engine/base/ImageInfo.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/base/Ref.h"
+
+namespace ve {
+namespace {
+
+struct Counted : Ref {
+    static int alive;
+    Counted() { ++alive; }
+    ~Counted() override { --alive; }
+    bool init(bool ok) { return ok; }
+};
+int Counted::alive = 0;
+
+TEST(Ref, AutoreleasedObjectDiesAtDrainUnlessRetained) {
+    auto* kept = makeAutoreleased<Counted>([](Counted& c) { return c.init(true); });
+    auto* dropped = makeAutoreleased<Counted>([](Counted& c) { return c.init(true); });
+    ASSERT_NE(kept, nullptr);
+    ASSERT_NE(dropped, nullptr);
+    kept->retain();
+    EXPECT_EQ(Counted::alive, 2);
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(Counted::alive, 1);
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    kept->release();
+    EXPECT_EQ(Counted::alive, 0);
+}
+
+TEST(Ref, FailedInitReturnsNullAndFreesTheObject) {
+    EXPECT_EQ(makeAutoreleased<Counted>([](Counted& c) { return c.init(false); }), nullptr);
+    EXPECT_EQ(Counted::alive, 0);
+    EXPECT_EQ(AutoreleasePool::instance().size(), 0u);
+}
+
+TEST(Geometry, RectContainsEdgesAndUnion) {
+    Rect r(10, 20, 30, 40);
+    EXPECT_TRUE(r.containsPoint({10, 20}));
+    EXPECT_TRUE(r.containsPoint({40, 60}));
+    EXPECT_FALSE(r.containsPoint({40.01f, 30}));
+    EXPECT_TRUE(r.intersectsRect(Rect(39, 59, 5, 5)));
+    EXPECT_FALSE(r.intersectsRect(Rect(41, 20, 5, 5)));
+    EXPECT_EQ(r.unionWithRect(Rect(0, 0, 5, 5)), Rect(0, 0, 40, 60));
+}
+
+TEST(Geometry, AffineComposeAndInvert) {
+    AffineTransform t{0, -1, 1, 0, 5, 7};  // a quarter turn clockwise, then a shift
+    AffineTransform s{2, 0, 0, 3, 0, 0};
+    Vec2 p{1, 2};
+    EXPECT_EQ((t * s).apply(p), t.apply(s.apply(p)));
+    Vec2 back = (t * s).inverted().apply((t * s).apply(p));
+    EXPECT_NEAR(back.x, p.x, 1e-5);
+    EXPECT_NEAR(back.y, p.y, 1e-5);
+}
+
+TEST(Random, SameSeedSameSequenceAndRangesHold) {
+    Random::seed(42);
+    std::vector<uint32_t> first;
+    for (int i = 0; i < 8; ++i) first.push_back(Random::next());
+    Random::seed(42);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(Random::next(), first[i]);
+    Random::seed(43);
+    EXPECT_NE(Random::next(), first[0]);
+
+    std::set<int> seen;
+    for (int i = 0; i < 2000; ++i) {
+        int v = Random::intIn(-2, 3);
+        ASSERT_GE(v, -2);
+        ASSERT_LE(v, 3);
+        seen.insert(v);
+        float f = Random::real01();
+        ASSERT_GE(f, 0.0f);
+        ASSERT_LT(f, 1.0f);
+        float g = Random::realIn(5.0f, 6.0f);
+        ASSERT_GE(g, 5.0f);
+        ASSERT_LT(g, 6.0f);
+    }
+    EXPECT_EQ(seen.size(), 6u);
+}
+
+TEST(Log, MissingAssetIsReportedOnce) {
+    std::vector<std::string> lines;
+    Log::setSink([&](LogLevel, const std::string&, const std::string& m) { lines.push_back(m); });
+    Log::resetMissingAssets();
+    EXPECT_TRUE(Log::missingAsset("a.png"));
+    EXPECT_FALSE(Log::missingAsset("a.png"));
+    EXPECT_TRUE(Log::missingAsset("b.png"));
+    Log::setSink({});
+    EXPECT_EQ(lines, (std::vector<std::string>{"missing asset a.png", "missing asset b.png"}));
+}
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("ve_files_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    std::filesystem::path dir_;
+};
+
+TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporary) {
+    std::string path = (dir_ / "f.bin").string();
+    ASSERT_TRUE(FileUtils::writeFileAtomically(path, std::vector<uint8_t>{1, 2, 3}));
+    ASSERT_TRUE(FileUtils::writeFileAtomically(path, std::vector<uint8_t>{9}));
+    FileUtils::instance().setSearchPaths({dir_.string()});
+    auto data = FileUtils::instance().getDataFromFile("f.bin");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(*data, std::vector<uint8_t>{9});
+    int entries = 0;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(FilesTest, WriteIntoMissingFolderFails) {
+    EXPECT_FALSE(FileUtils::writeFileAtomically((dir_ / "no" / "f.bin").string(),
+                                                std::vector<uint8_t>{1}));
+}
+
+TEST_F(FilesTest, SearchPathsResolveInOrder) {
+    std::filesystem::create_directories(dir_ / "a");
+    std::filesystem::create_directories(dir_ / "b");
+    std::ofstream(dir_ / "b" / "x.txt") << "b";
+    std::ofstream(dir_ / "a" / "y.txt") << "a";
+    std::ofstream(dir_ / "b" / "y.txt") << "b";
+    FileUtils::instance().setSearchPaths({(dir_ / "a").string(), (dir_ / "b").string()});
+    EXPECT_EQ(FileUtils::instance().fullPathForFilename("x.txt"), (dir_ / "b" / "x.txt").string());
+    EXPECT_EQ(*FileUtils::instance().getStringFromFile("y.txt"), "a");
+    EXPECT_EQ(FileUtils::instance().fullPathForFilename("z.txt"), "");
+}
+
+TEST_F(FilesTest, PngSizeFromHeader) {
+    const uint8_t png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0,   0,   13,
+                             'I',  'H', 'D', 'R', 0,    0,    2,    128,  0,    0,   4,   112};
+    std::string path = (dir_ / "h.png").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
+    auto size = readPngSize(path);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(*size, Size(640, 1136));
+    std::ofstream(path, std::ios::binary) << "not a png at all, longer than 24 bytes";
+    EXPECT_FALSE(readPngSize(path));
+}
+
+}  // namespace
+}  // namespace ve
