@@ -1,0 +1,63 @@
+// The drawing interface the scene graph submits to while it is visited. Nodes hand over quads
+// in world (design) coordinates with their global z; the implementation sorts by global z
+// (stable, so scene order breaks ties), batches and submits. Null renderer = drawing off.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "engine/base/Geometry.h"
+
+namespace ve {
+
+class Texture2D;
+class ProgramState;
+
+// Blend factors, with the GL enum values.
+struct BlendFunc {
+    uint32_t src = 1;       // GL_ONE
+    uint32_t dst = 0x0303;  // GL_ONE_MINUS_SRC_ALPHA
+    constexpr bool operator==(const BlendFunc&) const = default;
+    static const BlendFunc ALPHA_PREMULTIPLIED;      // ONE, ONE_MINUS_SRC_ALPHA
+    static const BlendFunc ALPHA_NON_PREMULTIPLIED;  // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
+    static const BlendFunc ADDITIVE;                 // SRC_ALPHA, ONE
+    static const BlendFunc ERASE;                    // ZERO, ONE_MINUS_SRC_ALPHA
+};
+inline constexpr BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{1, 0x0303};
+inline constexpr BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{0x0302, 0x0303};
+inline constexpr BlendFunc BlendFunc::ADDITIVE{0x0302, 1};
+inline constexpr BlendFunc BlendFunc::ERASE{0, 0x0303};
+
+// One vertex of a quad: world position, texture coordinate, premultiplied colour.
+struct Vertex {
+    float x = 0, y = 0;
+    float u = 0, v = 0;
+    uint8_t r = 255, g = 255, b = 255, a = 255;
+};
+
+// Corners in the order bottom-left, bottom-right, top-left, top-right.
+struct Quad {
+    Vertex bl, br, tl, tr;
+};
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+
+    // Starts a frame: clears the command list (and the target).
+    virtual void beginFrame() = 0;
+    // Sorts, batches and submits everything added since beginFrame.
+    virtual void endFrame() = 0;
+
+    // A textured quad; a null texture draws the colour alone; a null state uses the standard
+    // position-texture-colour program.
+    virtual void addQuad(float globalZ, const Quad& quad, Texture2D* texture, ProgramState* state,
+                         BlendFunc blend) = 0;
+    // Clipping of everything added between the two calls to a world rectangle.
+    virtual void pushScissor(float globalZ, const Rect& worldRect) = 0;
+    virtual void popScissor(float globalZ) = 0;
+    // Arbitrary GL work at a point of the order (render targets, custom drawing).
+    virtual void addCustom(float globalZ, std::function<void()> work) = 0;
+};
+
+}  // namespace ve
