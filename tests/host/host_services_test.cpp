@@ -1,0 +1,42 @@
+// The installed host: absent fallbacks and installed implementations.
+#include <gtest/gtest.h>
+
+#include "host/HostServices.h"
+#include "host/sim/SimulatedAdPlugin.h"
+#include "host/sim/SimulatedHost.h"
+
+namespace vp::host {
+namespace {
+
+TEST(HostServices, WithNothingInstalledEveryHostMethodIsMissingAndNoAdIsAvailable) {
+    installHostActivity(nullptr);
+    installAdPlugin(nullptr);
+    const std::string cls = SimulatedHost::defaultClassPath();
+    for (const HostMethod& m : kHostMethods) {
+        EXPECT_FALSE(
+            hostActivity().hasStaticMethod(cls, std::string(m.name), std::string(m.signature)));
+    }
+    EXPECT_EQ(hostActivity().callStaticBoolean(cls, "showApplovinFullAd", "()Z"), std::nullopt);
+    EXPECT_FALSE(hostActivity().callStaticVoid(cls, "showExitPop", "()V"));
+    EXPECT_FALSE(adPlugin().isAvailable("gameover"));
+    EXPECT_EQ(adPlugin().getBannerHeight("home"), 0.0f);
+}
+
+TEST(HostServices, InstalledImplementationsAreTheOnesCalled) {
+    CallLog log;
+    NativeMethods natives;
+    SimulatedHost host(log, natives);
+    SimulatedAdPlugin ads(log);
+    installHostActivity(&host);
+    installAdPlugin(&ads);
+    EXPECT_TRUE(hostActivity().callStaticVoid(host.classPath(), "showExitPop", "()V"));
+    adPlugin().show("gameover");
+    installHostActivity(nullptr);
+    installAdPlugin(nullptr);
+    EXPECT_FALSE(hostActivity().callStaticVoid(host.classPath(), "showExitPop", "()V"));
+    adPlugin().show("gameover");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"showExitPop", "AdMob.show gameover"}));
+}
+
+}  // namespace
+}  // namespace vp::host
