@@ -1,0 +1,49 @@
+// The host activity reached through JNI: every call finds the class by its path and the static
+// method by name and signature, calls it and releases the class reference. A failed lookup is
+// cleared and skipped without a word; an exception thrown by the Java side is cleared and logged.
+#pragma once
+
+#include <jni.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "host/HostActivity.h"
+
+namespace vp::host {
+
+class JniHostActivity final : public HostActivity {
+public:
+    // Where the calling thread's JNIEnv comes from; null means no call can be made.
+    using EnvSource = std::function<JNIEnv*()>;
+
+    // Uses JavaVmHolder::currentThreadEnv.
+    JniHostActivity();
+    explicit JniHostActivity(EnvSource envSource);
+
+    bool hasStaticMethod(const std::string& classPath, const std::string& name,
+                         const std::string& signature) override;
+    // A Java exception makes the result false.
+    std::optional<bool> callStaticBoolean(const std::string& classPath, const std::string& name,
+                                          const std::string& signature) override;
+    bool callStaticVoid(const std::string& classPath, const std::string& name,
+                        const std::string& signature) override;
+    // The argument is handed over as a Java string converted from UTF-8.
+    bool callStaticVoidString(const std::string& classPath, const std::string& name,
+                              const std::string& signature, const std::string& argument) override;
+
+private:
+    struct Method {
+        JNIEnv* env;
+        jclass cls;  // local reference, released by release()
+        jmethodID id;
+    };
+    std::optional<Method> find(const std::string& classPath, const std::string& name,
+                               const std::string& signature);
+    static void release(const Method& method);
+
+    EnvSource envSource_;
+};
+
+}  // namespace vp::host
