@@ -12,6 +12,7 @@ namespace ve {
 
 class Texture2D;
 class ProgramState;
+class RenderTarget;
 
 // Blend factors, with the GL enum values.
 struct BlendFunc {
@@ -58,6 +59,12 @@ public:
     virtual void popScissor(float globalZ) = 0;
     // Arbitrary GL work at a point of the order (render targets, custom drawing).
     virtual void addCustom(float globalZ, std::function<void()> work) = 0;
+
+    // Everything added from beginTarget until the matching endTarget is drawn into `target`
+    // instead of the frame, when endTarget is called (at once, also outside a frame). Pairs
+    // nest. No-ops in renderers without render targets.
+    virtual void beginTarget(RenderTarget* target) { (void)target; }
+    virtual void endTarget() {}
 };
 
 }  // namespace ve

@@ -1,0 +1,99 @@
+// The GL ES 2 renderer: collects a pass's commands in a RenderQueue and submits it with one
+// dynamic vertex buffer, a shared quad index buffer and one draw call per batch. Passes are
+// the frame (the surface's target, showing the design size) and render targets, which are
+// drawn the moment their endTarget comes.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/base/Color.h"
+#include "engine/base/Ref.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/RenderTarget.h"
+#include "engine/render/Renderer.h"
+
+namespace ve {
+
+class GLRenderer final : public Renderer {
+public:
+    struct Stats {
+        uint32_t drawCalls = 0;
+        uint32_t quads = 0;        // quads drawn
+        uint32_t culledQuads = 0;  // quads outside the pass or their scissor, not drawn
+        uint32_t commands = 0;     // everything added to the pass
+    };
+
+    // Needs a current GL context; null (and a log line) otherwise.
+    static std::unique_ptr<GLRenderer> create();
+    ~GLRenderer() override;
+
+    // Where and how a frame is drawn: the framebuffer and its pixel size, and the world
+    // rectangle (the design size, from (0, 0)) stretched over all of it.
+    void setFrameTarget(uint32_t framebuffer, int pixelsWide, int pixelsHigh);
+    void setDesignSize(Size designSize);
+    Size getDesignSize() const { return designSize_; }
+    void setClearColor(Color4F color) { clearColor_ = color; }
+
+    void beginFrame() override;
+    void endFrame() override;
+    void addQuad(float globalZ, const Quad& quad, Texture2D* texture, ProgramState* state,
+                 BlendFunc blend) override;
+    void pushScissor(float globalZ, const Rect& worldRect) override;
+    void popScissor(float globalZ) override;
+    void addCustom(float globalZ, std::function<void()> work) override;
+    void beginTarget(RenderTarget* target) override;
+    void endTarget() override;
+
+    // Counters of the last frame (endFrame) and of the last pass drawn (frame or target).
+    const Stats& lastFrameStats() const { return frameStats_; }
+    const Stats& lastPassStats() const { return passStats_; }
+    // The projection of the pass being drawn (for custom work).
+    const Projection& currentProjection() const { return drawingProjection_; }
+    // Forget the cached GL state (after GL work done behind the renderer's back).
+    void invalidateState();
+
+private:
+    GLRenderer() = default;
+    bool init();
+    struct Pass {
+        RenderQueue queue;
+        RefPtr<RenderTarget> target;  // null: the frame
+    };
+    RenderQueue& queue() { return passes_[depth_]->queue; }
+    void drawPass(RenderQueue& queue, uint32_t framebuffer, int w, int h,
+                  const Projection& projection);
+    void uploadVertices(const RenderQueue& queue);
+    void bindVertexSegment(uint32_t segment);
+    void restorePassState(uint32_t framebuffer, int w, int h);
+
+    std::vector<std::unique_ptr<Pass>> passes_;
+    size_t depth_ = 0;
+
+    uint32_t frameFramebuffer_ = 0;
+    int frameWide_ = 1, frameHigh_ = 1;
+    Size designSize_{1, 1};
+    Color4F clearColor_{0, 0, 0, 1};
+
+    uint32_t vertexBuffer_ = 0;
+    uint32_t indexBuffer_ = 0;
+    size_t vertexCapacity_ = 0;  // bytes
+    uint32_t indexQuads_ = 0;    // quads the index buffer covers
+    uint32_t whiteTexture_ = 0;
+    RefPtr<GLProgram> defaultProgram_;
+    uint64_t contextId_ = 0;
+    uint32_t uploads_ = 0;  // vertex uploads so far (a nested pass replaces the buffer)
+
+    // Cached state while a pass draws.
+    GLProgram* boundProgram_ = nullptr;
+    uint32_t boundTexture_ = 0xffffffff;
+    BlendFunc boundBlend_{0xffffffff, 0xffffffff};
+    uint32_t boundSegment_ = 0xffffffff;
+    Projection drawingProjection_;
+    std::vector<Rect> scissorStack_;
+
+    Stats frameStats_, passStats_;
+};
+
+}  // namespace ve

@@ -1,0 +1,85 @@
+// The CPU half of the renderer: the commands of one pass (a frame or a render target), their
+// stable sort by global z, the culling of quads outside the pass or its scissor, the batching
+// of consecutive quads that share texture, program state and blend, and the vertex fill.
+// No GL calls, so batching is testable and measurable without a context.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "engine/base/Geometry.h"
+#include "engine/render/Renderer.h"
+
+namespace ve {
+
+class GLProgram;
+
+// An orthographic view: the world rectangle shown on the whole viewport.
+struct Projection {
+    Rect world{0, 0, 1, 1};
+    Projection() = default;
+    explicit Projection(const Rect& w) : world(w) {}
+    Vec2 toClip(float x, float y) const {
+        return {(x - world.origin.x) * 2.0f / world.size.width - 1.0f,
+                (y - world.origin.y) * 2.0f / world.size.height - 1.0f};
+    }
+    // Column-major 4x4 matrix of the same mapping.
+    void toMatrix(float (&m)[16]) const;
+};
+
+class RenderQueue {
+public:
+    enum class StepKind : uint8_t { Draw, PushScissor, PopScissor, Custom };
+    struct Step {
+        StepKind kind = StepKind::Draw;
+        BlendFunc blend;
+        Texture2D* texture = nullptr;
+        ProgramState* state = nullptr;
+        GLProgram* program = nullptr;  // the program drawing (null: none could be had)
+        uint32_t firstQuad = 0;        // in vertices(), 4 vertices a quad
+        uint32_t quadCount = 0;
+        Rect rect;            // scissor rectangle (world)
+        uint32_t custom = 0;  // index of the custom work
+    };
+
+    void clear();
+    void addQuad(float globalZ, const Quad& quad, Texture2D* texture, ProgramState* state,
+                 BlendFunc blend);
+    void pushScissor(float globalZ, const Rect& worldRect);
+    void popScissor(float globalZ);
+    void addCustom(float globalZ, std::function<void()> work);
+
+    // Sorts, culls, batches and fills the vertices. Quads whose program has no MVP matrix get
+    // clip-space positions, the others world positions. `defaultProgram` draws quads without
+    // a program state.
+    void build(const Projection& projection, GLProgram* defaultProgram);
+
+    size_t commandCount() const { return commands_.size(); }
+    const std::vector<Step>& steps() const { return steps_; }
+    const std::vector<Vertex>& vertices() const { return vertices_; }
+    uint32_t drawnQuads() const { return static_cast<uint32_t>(vertices_.size() / 4); }
+    uint32_t culledQuads() const { return culled_; }
+    std::function<void()>& custom(uint32_t index) { return customs_[index]; }
+
+private:
+    struct Command {
+        float z;
+        StepKind kind;
+        BlendFunc blend;
+        uint32_t index;  // quad, rectangle or custom work
+        Texture2D* texture;
+        ProgramState* state;
+    };
+    std::vector<Command> commands_;
+    std::vector<Quad> quads_;
+    std::vector<Rect> rects_;
+    std::vector<std::function<void()>> customs_;
+    std::vector<uint32_t> order_;
+    std::vector<Step> steps_;
+    std::vector<Vertex> vertices_;
+    std::vector<Rect> scissors_;
+    uint32_t culled_ = 0;
+};
+
+}  // namespace ve

@@ -1,0 +1,111 @@
+// Render target framebuffer creation, clearing, read-back and saving.
+#include "engine/render/RenderTarget.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/GLHeaders.h"
+#include "engine/render/GLSurface.h"
+#include "engine/render/Renderer.h"
+
+namespace ve {
+
+RenderTarget* RenderTarget::create(int pixelsWide, int pixelsHigh) {
+    return makeAutoreleased<RenderTarget>(
+        [&](RenderTarget& t) { return t.init(pixelsWide, pixelsHigh); });
+}
+
+bool RenderTarget::init(int w, int h) {
+    texture_ = Texture2D::createRenderable(w, h);
+    if (!texture_) {
+        VE_LOGE("render", "cannot make a %dx%d render target", w, h);
+        return false;
+    }
+    wide_ = w;
+    high_ = h;
+    projection_ = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
+    if (texture_->getName() == 0)
+        return true;  // drawing off
+
+    GLint previous = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_->getName(),
+                           0);
+    GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        VE_LOGE("render", "render target %dx%d incomplete (0x%04x)", w, h, status);
+        glDeleteFramebuffers(1, &fbo);
+        return false;
+    }
+    framebuffer_ = fbo;
+    contextId_ = GLSurface::currentContextId();
+    clear(0, 0, 0, 0);
+    return true;
+}
+
+RenderTarget::~RenderTarget() {
+    GLuint fbo = getFramebuffer();
+    if (fbo != 0)
+        glDeleteFramebuffers(1, &fbo);
+}
+
+uint32_t RenderTarget::getFramebuffer() const {
+    return contextId_ != 0 && contextId_ == GLSurface::currentContextId() ? framebuffer_ : 0;
+}
+
+void RenderTarget::begin(Renderer* renderer) {
+    if (renderer)
+        renderer->beginTarget(this);
+}
+
+void RenderTarget::beginWithClear(Renderer* renderer, float r, float g, float b, float a) {
+    clear(r, g, b, a);
+    begin(renderer);
+}
+
+void RenderTarget::end(Renderer* renderer) {
+    if (renderer)
+        renderer->endTarget();
+}
+
+void RenderTarget::clear(float r, float g, float b, float a) {
+    GLuint fbo = getFramebuffer();
+    if (fbo == 0)
+        return;
+    GLint previousFbo = 0, viewport[4] = {};
+    GLfloat previousColor[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, previousColor);
+    GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, wide_, high_);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(r * a, g * a, b * a, a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (scissor)
+        glEnable(GL_SCISSOR_TEST);
+    glClearColor(previousColor[0], previousColor[1], previousColor[2], previousColor[3]);
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
+}
+
+std::optional<Image> RenderTarget::readPixels() const {
+    GLuint fbo = getFramebuffer();
+    if (fbo == 0)
+        return Image(wide_, high_);
+    return readFramebufferPixels(fbo, 0, 0, wide_, high_);
+}
+
+bool RenderTarget::saveToFile(const std::string& fullPath) const {
+    auto image = readPixels();
+    if (!image) {
+        VE_LOGE("render", "cannot read back the render target for %s", fullPath.c_str());
+        return false;
+    }
+    return image->savePng(fullPath);
+}
+
+}  // namespace ve

@@ -1,0 +1,93 @@
+// Texture creation, upload and deletion in the context that made it.
+#include "engine/render/Texture2D.h"
+
+#include "engine/base/Log.h"
+#include "engine/render/GLHeaders.h"
+#include "engine/render/GLSurface.h"
+#include "engine/render/Image.h"
+
+namespace ve {
+namespace {
+
+GLuint makeGLTexture(int w, int h, const void* pixels) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (!checkGLError("texture upload")) {
+        glDeleteTextures(1, &name);
+        return 0;
+    }
+    return name;
+}
+
+}  // namespace
+
+Texture2D* Texture2D::createWithImage(const Image& image) {
+    return makeAutoreleased<Texture2D>([&](Texture2D& t) { return t.initWithImage(image); });
+}
+
+Texture2D* Texture2D::createWithSize(int pixelsWide, int pixelsHigh) {
+    return makeAutoreleased<Texture2D>(
+        [&](Texture2D& t) { return t.initEmpty(pixelsWide, pixelsHigh, false); });
+}
+
+Texture2D* Texture2D::createRenderable(int pixelsWide, int pixelsHigh) {
+    return makeAutoreleased<Texture2D>(
+        [&](Texture2D& t) { return t.initEmpty(pixelsWide, pixelsHigh, true); });
+}
+
+bool Texture2D::initWithImage(const Image& image) {
+    if (image.empty() || image.pixels.size() != static_cast<size_t>(image.width) * image.height * 4)
+        return false;
+    pixelsWide_ = image.width;
+    pixelsHigh_ = image.height;
+    contentSize_ = Size(static_cast<float>(image.width), static_cast<float>(image.height));
+    if (GLSurface::current() == nullptr)
+        return true;
+    name_ = makeGLTexture(image.width, image.height, image.pixels.data());
+    contextId_ = GLSurface::currentContextId();
+    return name_ != 0;
+}
+
+bool Texture2D::initEmpty(int w, int h, bool renderable) {
+    if (w <= 0 || h <= 0 || w > Image::kMaxSide || h > Image::kMaxSide)
+        return false;
+    pixelsWide_ = w;
+    pixelsHigh_ = h;
+    contentSize_ = Size(static_cast<float>(w), static_cast<float>(h));
+    if (!renderable || GLSurface::current() == nullptr)
+        return true;
+    name_ = makeGLTexture(w, h, nullptr);
+    contextId_ = GLSurface::currentContextId();
+    return name_ != 0;
+}
+
+Texture2D::~Texture2D() {
+    GLuint name = getName();
+    if (name != 0)
+        glDeleteTextures(1, &name);
+}
+
+uint32_t Texture2D::getName() const {
+    return contextId_ != 0 && contextId_ == GLSurface::currentContextId() ? name_ : 0;
+}
+
+void Texture2D::setAntiAlias(bool linear) {
+    GLuint name = getName();
+    if (name == 0)
+        return;
+    GLint filter = linear ? GL_LINEAR : GL_NEAREST;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+}  // namespace ve

@@ -1,0 +1,53 @@
+// A 2D texture: its pixel and content sizes, its GL object and its alpha form. Without a GL
+// context (drawing off) a texture still exists with its size and no GL object, so sprites
+// measure and lay out exactly as when drawing.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace ve {
+
+struct Image;
+
+class Texture2D : public Ref {
+public:
+    // Uploads an image (premultiplied RGBA8, top row first); size only when drawing is off.
+    // Autoreleased; null for an empty image or a failed upload.
+    static Texture2D* createWithImage(const Image& image);
+    // A texture of this size with no pixels and no GL object (drawing off).
+    static Texture2D* createWithSize(int pixelsWide, int pixelsHigh);
+    // A GL texture of this size with undefined contents, to be drawn into (render targets);
+    // size only when drawing is off. Its first row is the bottom one, as GL draws it.
+    static Texture2D* createRenderable(int pixelsWide, int pixelsHigh);
+
+    ~Texture2D() override;
+
+    int getPixelsWide() const { return pixelsWide_; }
+    int getPixelsHigh() const { return pixelsHigh_; }
+    // Size in design units (one texel = one unit).
+    Size getContentSize() const { return contentSize_; }
+    // The GL name in the current context, 0 when there is none (drawing off, or the context
+    // it was made in has gone).
+    uint32_t getName() const;
+    bool hasPremultipliedAlpha() const { return premultiplied_; }
+    // Linear (default) or nearest filtering.
+    void setAntiAlias(bool linear);
+
+    Texture2D() = default;
+
+private:
+    bool initWithImage(const Image& image);
+    bool initEmpty(int w, int h, bool renderable);
+
+    int pixelsWide_ = 0;
+    int pixelsHigh_ = 0;
+    Size contentSize_;
+    uint32_t name_ = 0;
+    uint64_t contextId_ = 0;
+    bool premultiplied_ = true;
+};
+
+}  // namespace ve

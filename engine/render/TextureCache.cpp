@@ -1,0 +1,118 @@
+// Texture loading by name and the placeholder for missing images.
+#include "engine/render/TextureCache.h"
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/ImageInfo.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLSurface.h"
+#include "engine/render/Image.h"
+
+namespace ve {
+
+TextureCache& TextureCache::instance() {
+    static TextureCache cache;
+    return cache;
+}
+
+Texture2D* TextureCache::placeholder() {
+    // Rebuilt when the context changed, so it always draws.
+    if (placeholder_ && (GLSurface::current() == nullptr || placeholder_->getName() != 0))
+        return placeholder_.get();
+    constexpr int kSide = 64, kCell = 8;
+    Image image(kSide, kSide);
+    for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+            bool magenta = ((x / kCell) + (y / kCell)) % 2 == 0;
+            image.setPixel(x, y, magenta ? Color4B{255, 0, 255, 255} : Color4B{0, 0, 0, 255});
+        }
+    }
+    placeholder_ = Texture2D::createWithImage(image);
+    if (!placeholder_)
+        placeholder_ = Texture2D::createWithSize(kSide, kSide);
+    return placeholder_.get();
+}
+
+Texture2D* TextureCache::addImage(const std::string& name) {
+    if (auto it = textures_.find(name); it != textures_.end())
+        return it->second.get();
+    std::string path = FileUtils::instance().fullPathForFilename(name);
+    if (path.empty()) {
+        Log::missingAsset(name);
+        return placeholder();
+    }
+    if (auto it = textures_.find(path); it != textures_.end()) {
+        textures_.emplace(name, it->second);
+        return it->second.get();
+    }
+    RefPtr<Texture2D> texture;
+    if (GLSurface::current() == nullptr) {
+        if (auto size = readPngSize(path)) {
+            texture = Texture2D::createWithSize(static_cast<int>(size->width),
+                                                static_cast<int>(size->height));
+        }
+    } else if (auto image = Image::decodePngFile(path)) {
+        texture = Texture2D::createWithImage(*image);
+    }
+    if (!texture) {
+        VE_LOGE("texture", "cannot load image %s", path.c_str());
+        return placeholder();
+    }
+    textures_.emplace(path, texture);
+    if (path != name)
+        textures_.emplace(name, texture);
+    return texture.get();
+}
+
+Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
+    if (auto it = textures_.find(key); it != textures_.end())
+        return it->second.get();
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(image);
+    if (!texture) {
+        VE_LOGE("texture", "cannot make a texture for %s", key.c_str());
+        return placeholder();
+    }
+    textures_.emplace(key, texture);
+    return texture.get();
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    if (auto it = textures_.find(key); it != textures_.end())
+        return it->second.get();
+    std::string path = FileUtils::instance().fullPathForFilename(key);
+    if (path.empty())
+        return nullptr;
+    auto it = textures_.find(path);
+    return it == textures_.end() ? nullptr : it->second.get();
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
+
+void TextureCache::removeUnusedTextures() {
+    // A texture cached under two keys holds two references from the cache itself.
+    std::unordered_map<Texture2D*, uint32_t> cacheRefs;
+    for (auto& [key, texture] : textures_)
+        ++cacheRefs[texture.get()];
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        Texture2D* t = it->second.get();
+        if (t->getReferenceCount() <= cacheRefs[t]) {
+            it = textures_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    auto it = textures_.find(key);
+    if (it == textures_.end())
+        return;
+    RefPtr<Texture2D> keep = it->second;
+    Texture2D* t = keep.get();
+    for (auto jt = textures_.begin(); jt != textures_.end();) {
+        jt = jt->second.get() == t ? textures_.erase(jt) : std::next(jt);
+    }
+}
+
+}  // namespace ve

@@ -1,0 +1,45 @@
+// The shared cache of textures by file: loads each image once, keeps it while the cache or any
+// sprite holds it, and stands in a visible placeholder for a missing or unreadable image.
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+#include "engine/base/Ref.h"
+#include "engine/render/Texture2D.h"
+
+namespace ve {
+
+struct Image;
+
+class TextureCache {
+public:
+    static TextureCache& instance();
+
+    // The texture of an image file (relative names go through FileUtils' search paths). A
+    // missing file is reported once through Log::missingAsset and gets the placeholder; an
+    // undecodable one is logged and gets the placeholder too. Never null. Without GL only the
+    // PNG header is read, for the size.
+    Texture2D* addImage(const std::string& name);
+    // A texture from a decoded image under a key of the caller's choice (embedded images).
+    Texture2D* addImage(const Image& image, const std::string& key);
+    // A cached texture by its key (the name given to addImage, or its full path); null if absent.
+    Texture2D* getTextureForKey(const std::string& key) const;
+
+    // Drops the cache's references; textures still held by sprites stay alive.
+    void removeAllTextures();
+    // Drops the textures that nothing but the cache holds.
+    void removeUnusedTextures();
+    void removeTextureForKey(const std::string& key);
+    size_t size() const { return textures_.size(); }
+
+    // The 64 x 64 magenta and black checker shown for missing images.
+    Texture2D* placeholder();
+
+private:
+    TextureCache() = default;
+    std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    RefPtr<Texture2D> placeholder_;
+};
+
+}  // namespace ve
