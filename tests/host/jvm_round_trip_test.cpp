@@ -130,55 +130,80 @@ std::string probeSource(const std::string& hostClass) {
            "}\n";
 }
 
+// A main class that loads the shipped library and calls two natives nobody handles.
+std::string shippedProbeSource(const std::string& hostClass) {
+    return "public class ShippedProbe {\n"
+           "    public static void main(String[] args) {\n"
+           "        System.loadLibrary(\"velvet_host_jni\");\n"
+           "        System.out.println(\"initScaleVal=[\" + " +
+           hostClass +
+           ".initScaleVal() + \"]\");\n"
+           "        " +
+           hostClass +
+           ".volumeOff();\n"
+           "    }\n"
+           "}\n";
+}
+
+// Compiles the host activity and the main classes into a temporary folder, once per test.
 class JvmRoundTrip : public ::testing::Test {
 protected:
     fs::path dir;
+    const std::string java = VP_JAVA;
+    const std::string classPath = vp::settings::kHostClass;
 
     void SetUp() override {
+        const std::string javac = VP_JAVAC;
+        if (!fs::exists(java) || !fs::exists(javac))
+            GTEST_SKIP() << "no java and javac";
         std::string pattern = (fs::temp_directory_path() / "vp-jvm-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
+
+        // org/example/velvet/AppActivity -> package org.example.velvet, class AppActivity.
+        const size_t slash = classPath.rfind('/');
+        std::string package = slash == std::string::npos ? "" : classPath.substr(0, slash);
+        const std::string name =
+            slash == std::string::npos ? classPath : classPath.substr(slash + 1);
+        std::string dotted = classPath;
+        for (char& c : dotted)
+            c = c == '/' ? '.' : c;
+        for (char& c : package)
+            c = c == '/' ? '.' : c;
+
+        const fs::path src = dir / "src";
+        fs::create_directories(src / fs::path(classPath).parent_path());
+        std::ofstream(src / (classPath + ".java")) << hostActivitySource(package, name);
+        std::ofstream(src / "VelvetProbe.java") << probeSource(dotted);
+        std::ofstream(src / "ShippedProbe.java") << shippedProbeSource(dotted);
+        CommandResult compiled =
+            runCommand(quoted(javac) + " -d " + quoted((dir / "classes").string()) + " " +
+                       quoted((src / (classPath + ".java")).string()) + " " +
+                       quoted((src / "VelvetProbe.java").string()) + " " +
+                       quoted((src / "ShippedProbe.java").string()));
+        ASSERT_EQ(compiled.status, 0) << compiled.output;
     }
     void TearDown() override {
         std::error_code ignored;
-        fs::remove_all(dir, ignored);
+        if (!dir.empty())
+            fs::remove_all(dir, ignored);
+    }
+
+    // Runs a main class with JNI checking on; a sanitized build preloads its runtime.
+    CommandResult runJava(const std::string& mainClass, const std::string& libraryDir) {
+        std::string environment;
+        if (std::string(VP_ASAN_RUNTIME).size()) {
+            environment = "LD_PRELOAD=" + quoted(VP_ASAN_RUNTIME) +
+                          " ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1 ";
+        }
+        return runCommand(environment + quoted(java) +
+                          " -Xcheck:jni -Djava.library.path=" + quoted(libraryDir) + " -cp " +
+                          quoted((dir / "classes").string()) + " " + mainClass);
     }
 };
 
 TEST_F(JvmRoundTrip, NativesAndHostCallsCrossARealJvm) {
-    const std::string java = VP_JAVA, javac = VP_JAVAC;
-    if (!fs::exists(java) || !fs::exists(javac))
-        GTEST_SKIP() << "no java and javac";
-
-    // org/example/velvet/AppActivity -> package org.example.velvet, class AppActivity.
-    const std::string classPath = vp::settings::kHostClass;
-    const size_t slash = classPath.rfind('/');
-    std::string package = slash == std::string::npos ? "" : classPath.substr(0, slash);
-    const std::string name = slash == std::string::npos ? classPath : classPath.substr(slash + 1);
-    std::string dotted = classPath;
-    for (char& c : dotted)
-        c = c == '/' ? '.' : c;
-    for (char& c : package)
-        c = c == '/' ? '.' : c;
-
-    const fs::path src = dir / "src";
-    fs::create_directories(src / fs::path(classPath).parent_path());
-    std::ofstream(src / (classPath + ".java")) << hostActivitySource(package, name);
-    std::ofstream(src / "VelvetProbe.java") << probeSource(dotted);
-    CommandResult compiled =
-        runCommand(quoted(javac) + " -d " + quoted((dir / "classes").string()) + " " +
-                   quoted((src / (classPath + ".java")).string()) + " " +
-                   quoted((src / "VelvetProbe.java").string()));
-    ASSERT_EQ(compiled.status, 0) << compiled.output;
-
-    std::string environment;
-    if (std::string(VP_ASAN_RUNTIME).size()) {
-        environment = "LD_PRELOAD=" + quoted(VP_ASAN_RUNTIME) +
-                      " ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1 ";
-    }
-    CommandResult run = runCommand(environment + quoted(java) +
-                                   " -Xcheck:jni -Djava.library.path=" + quoted(VP_JVM_PROBE_DIR) +
-                                   " -cp " + quoted((dir / "classes").string()) + " VelvetProbe");
+    CommandResult run = runJava("VelvetProbe", VP_JVM_PROBE_DIR);
     ASSERT_EQ(run.status, 0) << run.output;
     EXPECT_EQ(run.output.find("WARNING"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("FATAL"), std::string::npos) << run.output;
@@ -213,6 +238,18 @@ TEST_F(JvmRoundTrip, NativesAndHostCallsCrossARealJvm) {
                   "on this desk|"
                   "host: Java exception in showExitPop: java.lang.IllegalStateException: no dialog "
                   "on this desk|");
+}
+
+TEST_F(JvmRoundTrip, ShippedLibraryRegistersTheNativesWhenLoaded) {
+    CommandResult run = runJava("ShippedProbe", VP_HOST_JNI_DIR);
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("WARNING"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("initScaleVal=[]"), std::string::npos) << run.output;
+    for (const char* line : {"W/host: native method initScaleVal called with no handler",
+                             "W/host: native method volumeOff called with no handler",
+                             "declares no native volumeOn()V"}) {
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
+    }
 }
 
 }  // namespace
