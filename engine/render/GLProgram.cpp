@@ -128,7 +128,7 @@ bool GLProgram::use() {
 }
 
 int GLProgram::getUniformLocation(const std::string& name) {
-    if (!isReady())
+    if (!isReady() && !build())
         return -1;
     if (auto it = uniforms_.find(name); it != uniforms_.end())
         return it->second;

@@ -32,7 +32,7 @@ public:
     bool isReady() const;
     // The program name in the current context (0 when not built there).
     uint32_t getName() const;
-    // -1 when the uniform is absent or the program is not built.
+    // -1 when the uniform is absent or the program cannot be built in the current context.
     int getUniformLocation(const std::string& name);
     // Whether the vertex stage maps positions with u_MVPMatrix; without it the renderer hands
     // over clip-space positions.

@@ -1,0 +1,187 @@
+// PNG decoding and encoding: alpha round trip, colour types, hostile input, atomic saving.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <zlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/ImageInfo.h"
+#include "engine/render/Image.h"
+#include "tests/engine/render/RenderTestUtil.h"
+
+namespace ve {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An image whose pixels cover every alpha value and varied colours, premultiplied.
+Image gradientImage(int w, int h) {
+    Image image(w, h);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            uint8_t a = static_cast<uint8_t>((x * 7 + y * 13) % 256);
+            image.setPixel(x, y,
+                           test::premul(static_cast<uint8_t>(x * 17), static_cast<uint8_t>(y * 29),
+                                        static_cast<uint8_t>(x * y), a));
+        }
+    }
+    return image;
+}
+
+TEST(Image, PremultipliedRoundTripThroughPngIsWithinOneUnit) {
+    Image original = gradientImage(37, 23);
+    auto bytes = original.encodePng();
+    ASSERT_TRUE(bytes.has_value());
+    auto decoded = Image::decodePng(bytes->data(), bytes->size());
+    ASSERT_TRUE(decoded.has_value());
+    ASSERT_EQ(decoded->width, 37);
+    ASSERT_EQ(decoded->height, 23);
+    for (int y = 0; y < 23; ++y) {
+        for (int x = 0; x < 37; ++x) {
+            Color4B a = original.pixel(x, y), b = decoded->pixel(x, y);
+            ASSERT_EQ(a.a, b.a) << x << "," << y;
+            ASSERT_TRUE(test::near(b, a, 1)) << x << "," << y;
+        }
+    }
+}
+
+TEST(Image, EncodedFileHoldsStraightAlpha) {
+    // Premultiplied (100, 50, 0, 128) is straight (199, 100, 0, 128) in the file.
+    Image image(1, 1, {100, 50, 0, 128});
+    auto bytes = image.encodePng();
+    ASSERT_TRUE(bytes.has_value());
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_memory(&png, bytes->data(), bytes->size()));
+    png.format = PNG_FORMAT_RGBA;
+    uint8_t px[4];
+    ASSERT_TRUE(png_image_finish_read(&png, nullptr, px, 0, nullptr));
+    EXPECT_TRUE(test::near({px[0], px[1], px[2], px[3]}, {199, 100, 0, 128}, 1));
+}
+
+TEST(Image, DecodesOpaqueAndGreyFilesToRgba) {
+    // An 8-bit grey PNG without alpha, written by libpng directly.
+    uint8_t grey[2 * 2] = {0, 80, 160, 255};
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 2;
+    png.height = 2;
+    png.format = PNG_FORMAT_GRAY;
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_to_memory(&png, nullptr, &size, 0, grey, 0, nullptr));
+    std::vector<uint8_t> bytes(size);
+    ASSERT_TRUE(png_image_write_to_memory(&png, bytes.data(), &size, 0, grey, 0, nullptr));
+    auto image = Image::decodePng(bytes.data(), size);
+    ASSERT_TRUE(image.has_value());
+    EXPECT_EQ(image->pixel(1, 0), (Color4B{80, 80, 80, 255}));
+    EXPECT_EQ(image->pixel(0, 1), (Color4B{160, 160, 160, 255}));
+}
+
+uint32_t be32(const uint8_t* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+}
+void putBe32(uint8_t* p, uint32_t v) {
+    p[0] = uint8_t(v >> 24), p[1] = uint8_t(v >> 16), p[2] = uint8_t(v >> 8), p[3] = uint8_t(v);
+}
+// Rewrites the IHDR size of a PNG and fixes its CRC, so only the size is wrong.
+void setHeaderSize(std::vector<uint8_t>& png, uint32_t w, uint32_t h) {
+    putBe32(&png[16], w);
+    putBe32(&png[20], h);
+    putBe32(&png[29], static_cast<uint32_t>(crc32(0, &png[12], 17)));
+}
+
+enum class Damage {
+    Truncated,
+    HalfTruncated,
+    BadHeaderCrc,
+    BadDataCrc,
+    BadZlibChecksum,
+    HugeSize,
+    ZeroSize,
+    Junk
+};
+
+class HostilePng : public ::testing::TestWithParam<Damage> {};
+
+TEST_P(HostilePng, IsRejectedWithoutCrashing) {
+    auto good = gradientImage(64, 64).encodePng();
+    ASSERT_TRUE(good.has_value());
+    std::vector<uint8_t> bytes = *good;
+    ASSERT_EQ(be32(&bytes[8]), 13u);
+    switch (GetParam()) {
+        case Damage::Truncated:
+            bytes.resize(40);
+            break;
+        case Damage::HalfTruncated:
+            bytes.resize(bytes.size() / 2);
+            break;
+        case Damage::BadHeaderCrc:
+            bytes[29] ^= 0xff;
+            break;
+        case Damage::BadDataCrc:
+            bytes[bytes.size() - 12 - 1] ^= 0x55;  // the IDAT chunk's CRC (IEND is 12 bytes)
+            break;
+        case Damage::BadZlibChecksum:
+            bytes[bytes.size() - 12 - 5] ^= 0x55;  // last byte of the IDAT payload
+            break;
+        case Damage::HugeSize:
+            setHeaderSize(bytes, 100000, 100000);
+            break;
+        case Damage::ZeroSize:
+            setHeaderSize(bytes, 0, 64);
+            break;
+        case Damage::Junk:
+            for (size_t i = 8; i < bytes.size(); ++i)
+                bytes[i] = static_cast<uint8_t>(i * 31);
+            break;
+    }
+    EXPECT_FALSE(Image::decodePng(bytes.data(), bytes.size()).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, HostilePng,
+                         ::testing::Values(Damage::Truncated, Damage::HalfTruncated,
+                                           Damage::BadHeaderCrc, Damage::BadDataCrc,
+                                           Damage::BadZlibChecksum, Damage::HugeSize,
+                                           Damage::ZeroSize, Damage::Junk));
+
+TEST(Image, RejectsSizesAboveTheCap) {
+    auto good = Image(4, 4, {1, 2, 3, 255}).encodePng();
+    ASSERT_TRUE(good.has_value());
+    std::vector<uint8_t> bytes = *good;
+    setHeaderSize(bytes, Image::kMaxSide + 1, 4);
+    EXPECT_FALSE(Image::decodePng(bytes.data(), bytes.size()).has_value());
+    EXPECT_FALSE(Image::decodePng(nullptr, 0).has_value());
+}
+
+TEST(Image, SavePngWritesAReadableFileAndReplacesAnOldOne) {
+    fs::path dir = fs::temp_directory_path() / ("ve_image_test_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::string path = (dir / "shot.png").string();
+    ASSERT_TRUE(Image(3, 5, {10, 20, 30, 255}).savePng(path));
+    ASSERT_TRUE(Image(7, 2, {0, 0, 0, 0}).savePng(path));
+    auto size = readPngSize(path);
+    ASSERT_TRUE(size.has_value());
+    EXPECT_EQ(*size, Size(7, 2));
+    int files = 0;
+    for ([[maybe_unused]] auto& e : fs::directory_iterator(dir))
+        ++files;
+    EXPECT_EQ(files, 1) << "no temporary file is left behind";
+    EXPECT_FALSE(Image(2, 2).savePng((dir / "no_such_dir" / "x.png").string()));
+    fs::remove_all(dir);
+}
+
+TEST(Image, FlipVerticallyReversesRows) {
+    Image image(1, 3);
+    image.setPixel(0, 0, {1, 0, 0, 255});
+    image.setPixel(0, 2, {3, 0, 0, 255});
+    image.flipVertically();
+    EXPECT_EQ(image.pixel(0, 0).r, 3);
+    EXPECT_EQ(image.pixel(0, 2).r, 1);
+}
+
+}  // namespace
+}  // namespace ve

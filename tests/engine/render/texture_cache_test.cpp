@@ -1,0 +1,114 @@
+// Textures and their cache with drawing off: sizes from PNG headers, sharing by name, the
+// placeholder for missing or broken images, and lifetimes while sprites hold textures.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/render/GLSurface.h"
+#include "engine/render/Image.h"
+#include "engine/render/TextureCache.h"
+
+namespace ve {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TextureCacheTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(GLSurface::current(), nullptr);
+        dir_ = fs::temp_directory_path() / ("ve_texcache_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        ASSERT_TRUE(Image(30, 12, {255, 0, 0, 255}).savePng((dir_ / "wide.png").string()));
+        std::ofstream((dir_ / "broken.png").string()) << "not a png at all";
+        savedPaths_ = FileUtils::instance().getSearchPaths();
+        FileUtils::instance().setSearchPaths({dir_.string()});
+        TextureCache::instance().removeAllTextures();
+        Log::resetMissingAssets();
+        Log::setSink([this](LogLevel level, const std::string&, const std::string& message) {
+            if (level >= LogLevel::Warning)
+                lines_.push_back(message);
+        });
+    }
+    void TearDown() override {
+        Log::setSink({});
+        Log::resetMissingAssets();
+        TextureCache::instance().removeAllTextures();
+        AutoreleasePool::instance().drain();
+        FileUtils::instance().setSearchPaths(savedPaths_);
+        fs::remove_all(dir_);
+    }
+    int count(const std::string& text) const {
+        int n = 0;
+        for (const auto& l : lines_)
+            n += l.find(text) != std::string::npos;
+        return n;
+    }
+
+    fs::path dir_;
+    std::vector<std::string> savedPaths_;
+    std::vector<std::string> lines_;
+};
+
+TEST_F(TextureCacheTest, DrawingOffTextureHasTheHeaderSizeAndNoGLObject) {
+    Texture2D* t = TextureCache::instance().addImage("wide.png");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getPixelsWide(), 30);
+    EXPECT_EQ(t->getPixelsHigh(), 12);
+    EXPECT_EQ(t->getContentSize(), Size(30, 12));
+    EXPECT_EQ(t->getName(), 0u);
+    EXPECT_EQ(TextureCache::instance().addImage("wide.png"), t);
+    EXPECT_EQ(TextureCache::instance().addImage((dir_ / "wide.png").string()), t);
+    EXPECT_EQ(TextureCache::instance().getTextureForKey("wide.png"), t);
+    EXPECT_EQ(TextureCache::instance().getTextureForKey("other.png"), nullptr);
+    EXPECT_TRUE(lines_.empty());
+}
+
+TEST_F(TextureCacheTest, MissingImageIsReportedOnceAndGetsThePlaceholder) {
+    Texture2D* a = TextureCache::instance().addImage("nope.png");
+    Texture2D* b = TextureCache::instance().addImage("nope.png");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a, TextureCache::instance().placeholder());
+    EXPECT_EQ(a->getContentSize(), Size(64, 64));
+    EXPECT_EQ(count("missing asset nope.png"), 1);
+}
+
+TEST_F(TextureCacheTest, UnreadableImageIsLoggedAndGetsThePlaceholder) {
+    Texture2D* t = TextureCache::instance().addImage("broken.png");
+    EXPECT_EQ(t, TextureCache::instance().placeholder());
+    EXPECT_EQ(count("broken.png"), 1);
+}
+
+TEST_F(TextureCacheTest, HeldTexturesOutliveTheCache) {
+    RefPtr<Texture2D> held = TextureCache::instance().addImage("wide.png");
+    ASSERT_TRUE(Image(4, 4, {0, 0, 255, 255}).savePng((dir_ / "small.png").string()));
+    TextureCache::instance().addImage("small.png");
+    AutoreleasePool::instance().drain();  // the frame's end drops the creation references
+    TextureCache::instance().removeUnusedTextures();
+    EXPECT_EQ(TextureCache::instance().getTextureForKey("small.png"), nullptr);
+    EXPECT_EQ(TextureCache::instance().getTextureForKey("wide.png"), held.get());
+    TextureCache::instance().removeAllTextures();
+    EXPECT_EQ(TextureCache::instance().size(), 0u);
+    EXPECT_EQ(held->getReferenceCount(), 1u);
+    EXPECT_EQ(held->getPixelsWide(), 30);
+}
+
+TEST_F(TextureCacheTest, ImagesFromMemoryAreCachedUnderTheirKey) {
+    Image image(5, 7, {1, 2, 3, 255});
+    Texture2D* t = TextureCache::instance().addImage(image, "embedded:star");
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getContentSize(), Size(5, 7));
+    EXPECT_EQ(TextureCache::instance().getTextureForKey("embedded:star"), t);
+    EXPECT_EQ(TextureCache::instance().addImage(Image(), "empty"),
+              TextureCache::instance().placeholder());
+}
+
+}  // namespace
+}  // namespace ve
