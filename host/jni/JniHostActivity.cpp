@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/base/Log.h"
+#include "host/jni/HostClassLookup.h"
 #include "host/jni/JavaVmHolder.h"
 #include "host/jni/JniException.h"
 #include "host/jni/JniStrings.h"
@@ -20,11 +21,9 @@ std::optional<JniHostActivity::Method> JniHostActivity::find(const std::string& 
     JNIEnv* env = envSource_ ? envSource_() : nullptr;
     if (!env)
         return std::nullopt;
-    jclass cls = env->FindClass(classPath.c_str());
-    if (!cls) {
-        clearJavaException(env);
+    jclass cls = HostClassLookup::find(env, classPath);
+    if (!cls)
         return std::nullopt;
-    }
     jmethodID id = env->GetStaticMethodID(cls, name.c_str(), signature.c_str());
     if (!id) {
         clearJavaException(env);

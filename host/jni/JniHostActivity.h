@@ -1,6 +1,7 @@
-// The host activity reached through JNI: every call finds the class by its path and the static
-// method by name and signature, calls it and releases the class reference. A failed lookup is
-// cleared and skipped without a word; an exception thrown by the Java side is cleared and logged.
+// The host activity reached through JNI: every call finds the class by its path (see
+// HostClassLookup) and the static method by name and signature, calls it and releases the class
+// reference. A failed lookup is cleared and skipped without a word; an exception thrown by the
+// Java side is cleared and logged.
 #pragma once
 
 #include <jni.h>

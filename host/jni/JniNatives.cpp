@@ -8,6 +8,7 @@
 
 #include "engine/base/Log.h"
 #include "host/NativeMethods.h"
+#include "host/jni/HostClassLookup.h"
 #include "host/jni/JavaVmHolder.h"
 #include "host/jni/JniException.h"
 #include "host/jni/JniStrings.h"
@@ -115,6 +116,7 @@ jint onJniLoad(JavaVM* vm) {
         return JNI_ERR;
     }
     JavaVmHolder::setVm(vm);
+    HostClassLookup::keepLoaderOf(env, vp::settings::kHostClass);
     registerNativeMethods(env, vp::settings::kHostClass);
     return JNI_VERSION_1_6;
 }

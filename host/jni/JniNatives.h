@@ -13,9 +13,9 @@ namespace vp::host {
 // not found, which is logged).
 int registerNativeMethods(JNIEnv* env, const char* classPath);
 
-// What JNI_OnLoad does: keeps the VM, registers the native methods on the build's host class
-// (vp::settings::kHostClass) and returns the JNI version the library needs, or JNI_ERR when the
-// VM gives no environment.
+// What JNI_OnLoad does: keeps the VM and the host class's loader, registers the native methods on
+// the build's host class (vp::settings::kHostClass) and returns the JNI version the library needs,
+// or JNI_ERR when the VM gives no environment.
 jint onJniLoad(JavaVM* vm);
 
 }  // namespace vp::host

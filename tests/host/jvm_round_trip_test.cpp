@@ -145,6 +145,40 @@ std::string shippedProbeSource(const std::string& hostClass) {
            "}\n";
 }
 
+// A launcher that runs VelvetProbe from a class loader of its own, so that the host class is
+// invisible to the system class loader (as an app's classes are to a native thread on Android).
+const char* const kLoaderProbeSource = R"(import java.io.File;
+import java.net.URL;
+import java.net.URLClassLoader;
+public class LoaderProbe {
+    public static void main(String[] args) throws Exception {
+        URL[] urls = {new File(args[0]).toURI().toURL()};
+        try (URLClassLoader loader = new URLClassLoader(urls, ClassLoader.getPlatformClassLoader())) {
+            loader.loadClass("VelvetProbe").getMethod("main", String[].class)
+                .invoke(null, (Object) new String[0]);
+        }
+    }
+}
+)";
+
+// What VelvetProbe's host calls answer, from the Java thread and from a native thread.
+const char* const kHostAnswers =
+    "showApplovinFullAd=true showStartAppFullAd=missing BannerLoad=called "
+    "showLoadingBar=missing showExitPop=called sharePhoto=called otherClass=missing "
+    "hasBannerUnLoad=true";
+
+// Splits "key=value" lines.
+std::map<std::string, std::string> keyedLines(const std::string& output) {
+    std::map<std::string, std::string> lines;
+    std::istringstream in(output);
+    for (std::string line; std::getline(in, line);) {
+        size_t eq = line.find('=');
+        if (eq != std::string::npos)
+            lines[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    return lines;
+}
+
 // Compiles the host activity and the main classes into a temporary folder, once per test.
 class JvmRoundTrip : public ::testing::Test {
 protected:
@@ -182,6 +216,10 @@ protected:
                        quoted((src / "VelvetProbe.java").string()) + " " +
                        quoted((src / "ShippedProbe.java").string()));
         ASSERT_EQ(compiled.status, 0) << compiled.output;
+        std::ofstream(src / "LoaderProbe.java") << kLoaderProbeSource;
+        compiled = runCommand(quoted(javac) + " -d " + quoted((dir / "launcher").string()) + " " +
+                              quoted((src / "LoaderProbe.java").string()));
+        ASSERT_EQ(compiled.status, 0) << compiled.output;
     }
     void TearDown() override {
         std::error_code ignored;
@@ -190,7 +228,8 @@ protected:
     }
 
     // Runs a main class with JNI checking on; a sanitized build preloads its runtime.
-    CommandResult runJava(const std::string& mainClass, const std::string& libraryDir) {
+    CommandResult runJava(const std::string& mainClass, const std::string& libraryDir,
+                          const std::string& classFolder = "classes") {
         std::string environment;
         if (std::string(VP_ASAN_RUNTIME).size()) {
             environment = "LD_PRELOAD=" + quoted(VP_ASAN_RUNTIME) +
@@ -198,7 +237,7 @@ protected:
         }
         return runCommand(environment + quoted(java) +
                           " -Xcheck:jni -Djava.library.path=" + quoted(libraryDir) + " -cp " +
-                          quoted((dir / "classes").string()) + " " + mainClass);
+                          quoted((dir / classFolder).string()) + " " + mainClass);
     }
 };
 
@@ -208,24 +247,14 @@ TEST_F(JvmRoundTrip, NativesAndHostCallsCrossARealJvm) {
     EXPECT_EQ(run.output.find("WARNING"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("FATAL"), std::string::npos) << run.output;
 
-    std::map<std::string, std::string> lines;
-    std::istringstream in(run.output);
-    for (std::string line; std::getline(in, line);) {
-        size_t eq = line.find('=');
-        if (eq != std::string::npos)
-            lines[line.substr(0, eq)] = line.substr(eq + 1);
-    }
+    std::map<std::string, std::string> lines = keyedLines(run.output);
     EXPECT_EQ(lines["initScaleVal"], vp::settings::kAppLovinSdkKey);
     EXPECT_EQ(lines["initStartApp"], "id-\\u00e9\\ud83d\\ude00");
     EXPECT_EQ(lines["heard"],
               "resetviewscale 96.000000;resetviewscale1;rewardAdSuccessCallback;"
               "rewardAdFailedCallback;volumeOff;saveShareCallback;");
-    const std::string answers =
-        "showApplovinFullAd=true showStartAppFullAd=missing BannerLoad=called "
-        "showLoadingBar=missing showExitPop=called sharePhoto=called otherClass=missing "
-        "hasBannerUnLoad=true";
-    EXPECT_EQ(lines["main"], answers);
-    EXPECT_EQ(lines["thread"], answers);
+    EXPECT_EQ(lines["main"], kHostAnswers);
+    EXPECT_EQ(lines["thread"], kHostAnswers);
     EXPECT_EQ(lines["calls"],
               "showApplovinFullAd;BannerLoad;showExitPop;"
               "sharePhoto /data/Saved_Image \\u00e9\\ud83d\\ude00.png;"
@@ -250,6 +279,16 @@ TEST_F(JvmRoundTrip, ShippedLibraryRegistersTheNativesWhenLoaded) {
                              "declares no native volumeOn()V"}) {
         EXPECT_NE(run.output.find(line), std::string::npos) << line << "\n" << run.output;
     }
+}
+
+TEST_F(JvmRoundTrip, HostClassUnknownToTheSystemLoaderIsFoundFromANativeThread) {
+    CommandResult run =
+        runJava("LoaderProbe " + quoted((dir / "classes").string()), VP_JVM_PROBE_DIR, "launcher");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output.find("WARNING"), std::string::npos) << run.output;
+    std::map<std::string, std::string> lines = keyedLines(run.output);
+    EXPECT_EQ(lines["main"], kHostAnswers);
+    EXPECT_EQ(lines["thread"], kHostAnswers) << "found through the kept class loader";
 }
 
 }  // namespace
