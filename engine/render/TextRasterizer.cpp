@@ -96,7 +96,7 @@ struct Line {
 
 struct TextRasterizer::Impl {
     FT_Library library = nullptr;
-    std::unordered_map<std::string, std::string> resolved;  // name -> file
+    std::unordered_map<std::string, std::string> families;  // family -> file ('' none)
     std::unordered_map<std::string, FT_Face> faces;         // file -> face
     bool fallbackMissingLogged = false;
 
@@ -215,8 +215,7 @@ TextRasterizer::TextRasterizer() : impl_(std::make_unique<Impl>()) {
 TextRasterizer::~TextRasterizer() = default;
 
 std::string TextRasterizer::resolveFont(const std::string& name) {
-    if (auto it = impl_->resolved.find(name); it != impl_->resolved.end())
-        return it->second;
+    // Asset lookups are redone each time (search paths may change); fontconfig answers are kept.
     FileUtils& files = FileUtils::instance();
     std::string path;
     if (hasFontExtension(name)) {
@@ -225,8 +224,12 @@ std::string TextRasterizer::resolveFont(const std::string& name) {
             Log::missingAsset(name);
     } else if (!name.empty()) {
         path = files.fullPathForFilename(name + ".ttf");
-        if (path.empty())
-            path = fontconfigFamily(name);
+        if (path.empty()) {
+            auto it = impl_->families.find(name);
+            if (it == impl_->families.end())
+                it = impl_->families.emplace(name, fontconfigFamily(name)).first;
+            path = it->second;
+        }
     }
     if (path.empty()) {
         path = files.fullPathForFilename(kFallbackFont);
@@ -235,7 +238,6 @@ std::string TextRasterizer::resolveFont(const std::string& name) {
             impl_->fallbackMissingLogged = true;
         }
     }
-    impl_->resolved.emplace(name, path);
     return path;
 }
 
