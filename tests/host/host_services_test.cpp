@@ -4,6 +4,7 @@
 #include "host/HostServices.h"
 #include "host/sim/SimulatedAdPlugin.h"
 #include "host/sim/SimulatedHost.h"
+#include "host/sim/SimulatedPhone.h"
 
 namespace vp::host {
 namespace {
@@ -36,6 +37,26 @@ TEST(HostServices, InstalledImplementationsAreTheOnesCalled) {
     EXPECT_FALSE(hostActivity().callStaticVoid(host.classPath(), "showExitPop", "()V"));
     adPlugin().show("gameover");
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"showExitPop", "AdMob.show gameover"}));
+}
+
+TEST(HostServices, SimulatedPhoneInstallsItselfUntilItIsGone) {
+    NativeMethods natives;
+    {
+        SimulatedPhone phone(natives);
+        phone.install();
+        const std::string cls = phone.host.classPath();
+        EXPECT_TRUE(hostActivity().callStaticVoid(cls, "BannerLoad", "()V"));
+        adPlugin().cache("home");
+        EXPECT_EQ(phone.log.lines(), (std::vector<std::string>{"BannerLoad", "AdMob.cache home"}));
+
+        SimulatedPhone later(natives);
+        later.install();
+        phone.uninstall();
+        EXPECT_EQ(&hostActivity(), &later.host) << "uninstalling leaves another phone in place";
+    }
+    EXPECT_FALSE(
+        hostActivity().hasStaticMethod(SimulatedHost::defaultClassPath(), "BannerLoad", "()V"));
+    EXPECT_FALSE(adPlugin().isAvailable("home"));
 }
 
 }  // namespace
