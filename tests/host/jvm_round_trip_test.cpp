@@ -236,8 +236,9 @@ protected:
                           " ASAN_OPTIONS=detect_leaks=0:handle_segv=0:allow_user_segv_handler=1 ";
         }
         return runCommand(environment + quoted(java) +
-                          " -Xcheck:jni -Djava.library.path=" + quoted(libraryDir) + " -cp " +
-                          quoted((dir / classFolder).string()) + " " + mainClass);
+                          " -Xcheck:jni --enable-native-access=ALL-UNNAMED -Djava.library.path=" +
+                          quoted(libraryDir) + " -cp " + quoted((dir / classFolder).string()) +
+                          " " + mainClass);
     }
 };
 
