@@ -1,0 +1,46 @@
+// The module's application object: the launch sequence (GL view, design resolution, banner
+// scale reset, first-launch defaults, review reset, audio switches, the splash scene), the
+// background / foreground switch, and the two audio switches the menus call.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Application.h"
+
+namespace ve {
+class KeyValueStore;
+}
+
+class GameApp : public ve::Application {
+public:
+    GameApp();
+    // Shuts the audio engine down before the application base goes.
+    ~GameApp() override;
+
+    // Red, green, blue, alpha 8; depth 24; stencil 8.
+    void initGLContextAttrs() override;
+    // The launch sequence; true.
+    bool applicationDidFinishLaunching() override;
+    // Stops the frame loop and pauses music and effects (what the game itself paused stays
+    // paused on the way back).
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+    // Music switch: isMusicOn = (on != 0), saved as "isMusicOn" and flushed; music volume 0.6
+    // or 0. Music is never stopped, only silenced.
+    static void setMusicStatus(float on);
+    // Sound switch: isSoundOn = (on != 0), saved as "isSoundOn" and flushed; effects 1.0 or 0.
+    static void setSoundStatus(float on);
+
+    // The defaults of a first launch, in their order, written as one atomic batch of the store
+    // (all of it or none survives a kill) with one flush at its end.
+    static void writeFirstLaunchDefaults(ve::KeyValueStore& store);
+};
+
+// The native entry point: one debug line under the tag "main", then the single GameApp in the
+// module's owning pointer (an earlier one is destroyed first).
+GameApp* vp_game_main();
+// The application object held by the owning pointer, or null.
+GameApp* currentGameApp();
+// Destroys it (runner exit, tests).
+void destroyGameApp();

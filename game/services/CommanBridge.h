@@ -1,0 +1,86 @@
+// The one object through which the game talks to the phone side: the host activity (ads,
+// banner, share sheet, exit dialog, loading indicator) and the AdMob plug-in, with the ad
+// rotation and the rate request, the banner room of the game view, the reward result, the
+// store page and review mail, and the native methods the host calls back.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Layer.h"
+#include "host/AdPlugin.h"
+#include "host/HostActivity.h"
+#include "host/NativeMethods.h"
+
+class CommanBridge : public ve::Layer, public vp::host::AdListener {
+public:
+    // The process-wide instance, made on first use with fullAdCount 7; never destroyed.
+    static CommanBridge* getInstance();
+
+    // The phone side, not owned; null means the one installed in vp::host (HostServices).
+    void setHost(vp::host::HostActivity* host);
+    void setAdPlugin(vp::host::AdPlugin* plugin);
+    vp::host::HostActivity& host() const;
+    vp::host::AdPlugin& adPlugin() const;
+
+    // Registers a handler for every native method of vp::host::kNativeMethods. Each handler
+    // of the host's callbacks queues its work onto the game thread and returns at once.
+    void registerNativeMethods(vp::host::NativeMethods& table = vp::host::NativeMethods::shared());
+    // Sets the director's scene-replacement hook that keeps the banner room.
+    void installSceneReplaceHook();
+
+    // --- For the scenes ---
+    void initAdPlugin();
+    void loadAdPlugin();
+    void showFullAd();
+    void Full_AD_SHOW();
+    void showReviewPopUp();
+    void Remove_ReviewPopUP();
+    void giveRate();
+    void contactUs();
+    void openShareSheet(const char* path);
+    void showLoadingBar();
+    void showExitDialog();
+
+    // --- Internal (also the native methods' targets) ---
+    void hideBannerAd();
+    void loadBanner();
+    void Ads_No_Display();
+    void rewardAdSuccess();
+    void rewardAdFailed();
+    void volumeOff();
+    void volumeOn();
+    void shareDone();
+    void resetViewScale();
+    // source 1 = AdMob banner, 2 = host banner.
+    void setViewScaleRatio(float ratio, int source);
+    // The host's banner report: 1 - height / CurscreenSize.height, or ignored (with a log
+    // line) unless the height is a finite number in [0, CurscreenSize.height].
+    void onHostBannerHeight(float heightPixels);
+
+    // AdMob plug-in events (may arrive on any thread: queued onto the game thread).
+    void onBannerReceived(const std::string& name) override;
+    void onBannerFailed(const std::string& name) override;
+    void onFullScreenWillPresent(const std::string& name) override;
+    void onFullScreenDismissed(const std::string& name) override;
+
+    int getFullAdCount() const { return fullAdCount; }
+    // A fresh process's state: fullAdCount 7, the installed host and plug-in (tests).
+    void resetForNewProcess();
+
+    // Node name and z-order of the rate popup on the running scene.
+    static constexpr const char* kRatePopupName = "RatePopup";
+    static constexpr int kRatePopupZ = 5000;
+
+private:
+    CommanBridge() = default;
+    // The full-screen ad attempt: AppLovin, then AdMob "gameover", then StartApp.
+    void runRotation(const char* admobLine, const char* admobShownLine);
+    bool callHostVoid(const char* name);
+    // Opens an address through the application object; false when it could not.
+    static bool openUrl(const std::string& url);
+    void markReviewDone();
+
+    int fullAdCount = 7;
+    vp::host::HostActivity* host_ = nullptr;
+    vp::host::AdPlugin* plugin_ = nullptr;
+};
