@@ -16,11 +16,8 @@ std::string SimulatedHost::defaultClassPath() {
 }
 
 int SimulatedHost::indexOf(std::string_view name) const {
-    for (size_t i = 0; i < kHostMethods.size(); ++i) {
-        if (kHostMethods[i].name == name)
-            return static_cast<int>(i);
-    }
-    return -1;
+    const HostMethod* method = findHostMethod(name);
+    return method ? static_cast<int>(method - kHostMethods.data()) : -1;
 }
 
 int SimulatedHost::lookup(const std::string& classPath, const std::string& name,
