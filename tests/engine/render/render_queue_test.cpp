@@ -34,6 +34,7 @@ struct Fixture : ::testing::Test {
         withValue->setUniformFloat("u_alpha", 0.5f);
         AutoreleasePool::instance().drain();
     }
+    void TearDown() override { AutoreleasePool::instance().drain(); }
     RefPtr<Texture2D> texA, texB;
     RefPtr<GLProgram> mvp, noMvp;
     RefPtr<ProgramState> plain, withCallback, withValue;

@@ -1,0 +1,292 @@
+// Renderer figures on a headless 640 x 1136 frame: the full frame (sort, batch, submit, finish),
+// the CPU side alone (sort, batch, vertex fill), the submission without waiting for the GPU,
+// draw calls per frame, and a raw-GL probe drawing the same quads from one prepared vertex
+// buffer with the fewest calls. Cases: 500 quads of 128 x 128 over 4 textures (in runs and
+// interleaved) and a dress-up frame (30 full-screen layers, 20 with hue-like uniform callbacks,
+// plus 100 thumbnails with lock badges).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+#include "engine/base/Random.h"
+#include "engine/render/GLHeaders.h"
+#include "engine/render/GLProgram.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/HeadlessSurface.h"
+#include "engine/render/Image.h"
+#include "engine/render/ProgramCache.h"
+#include "engine/render/ProgramState.h"
+#include "engine/render/RenderQueue.h"
+#include "engine/render/Shaders.h"
+#include "engine/render/Texture2D.h"
+
+namespace ve {
+namespace {
+
+constexpr float kDesignW = 640, kDesignH = 1136;
+
+struct Item {
+    Quad quad;
+    Texture2D* texture;
+    ProgramState* state;
+};
+
+struct World {
+    std::unique_ptr<HeadlessSurface> surface;
+    std::unique_ptr<GLRenderer> renderer;
+    std::vector<RefPtr<Texture2D>> textures;
+    std::vector<RefPtr<ProgramState>> states;
+    RefPtr<GLProgram> hueProgram;
+    std::vector<Item> cases[3];
+};
+
+World* gWorld = nullptr;
+
+Quad quadAt(float x, float y, float w, float h, uint8_t alpha = 255) {
+    auto v = [&](float px, float py, float u, float t) {
+        Vertex out;
+        out.x = px, out.y = py, out.u = u, out.v = t;
+        out.r = out.g = out.b = out.a = alpha;
+        return out;
+    };
+    return {v(x, y, 0, 1), v(x + w, y, 1, 1), v(x, y + h, 0, 0), v(x + w, y + h, 1, 0)};
+}
+
+Texture2D* makeTexture(World& w, int wide, int high, uint32_t seed) {
+    Image image(wide, high);
+    for (int y = 0; y < high; ++y) {
+        for (int x = 0; x < wide; ++x) {
+            uint8_t a = static_cast<uint8_t>(((x ^ y) + seed * 40) & 0xff);
+            image.setPixel(x, y,
+                           {premultiplyChannel(static_cast<uint8_t>(seed * 50), a),
+                            premultiplyChannel(static_cast<uint8_t>(x), a),
+                            premultiplyChannel(static_cast<uint8_t>(y), a), a});
+        }
+    }
+    w.textures.push_back(Texture2D::createWithImage(image));
+    return w.textures.back().get();
+}
+
+constexpr const char* kHueFrag = R"(
+#ifdef GL_ES
+precision mediump float;
+#endif
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform mat3 u_hue;
+uniform float u_alpha;
+void main() {
+    vec4 texel = texture2D(u_texture, v_texCoord);
+    gl_FragColor = vec4(u_hue * texel.rgb, texel.a * u_alpha);
+}
+)";
+
+bool setUp(World& w) {
+    w.surface = HeadlessSurface::create(static_cast<int>(kDesignW), static_cast<int>(kDesignH));
+    if (!w.surface)
+        return false;
+    w.renderer = GLRenderer::create();
+    if (!w.renderer)
+        return false;
+    w.renderer->setDesignSize(Size(kDesignW, kDesignH));
+    Random::seed(7);
+
+    // 500 quads of 128 x 128 over 4 textures: in runs of 125, and interleaved.
+    Texture2D* four[4];
+    for (uint32_t i = 0; i < 4; ++i)
+        four[i] = makeTexture(w, 128, 128, i);
+    for (int i = 0; i < 500; ++i) {
+        Quad q =
+            quadAt(Random::realIn(0, kDesignW - 128), Random::realIn(0, kDesignH - 128), 128, 128);
+        w.cases[0].push_back({q, four[i / 125], nullptr});
+        w.cases[1].push_back({q, four[i % 4], nullptr});
+    }
+
+    // Dress-up: 30 full-screen layers, 20 of them through a hue program with a callback.
+    w.hueProgram = GLProgram::createWithSources(shaders::kPositionTextureColorNoMvpVert, kHueFrag);
+    for (uint32_t i = 0; i < 30; ++i) {
+        Texture2D* t = makeTexture(w, 640, 1136, i);
+        ProgramState* state = nullptr;
+        if (i % 3 != 0) {
+            w.states.push_back(ProgramState::create(w.hueProgram.get()));
+            state = w.states.back().get();
+            auto matrix = std::make_shared<std::array<float, 9>>();
+            *matrix = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+            state->setUniformCallback("u_hue", [matrix](GLProgram*, int location) {
+                glUniformMatrix3fv(location, 1, GL_FALSE, matrix->data());
+            });
+            state->setUniformFloat("u_alpha", 1.0f);
+        }
+        w.cases[2].push_back({quadAt(0, 0, kDesignW, kDesignH), t, state});
+    }
+    Texture2D* badge = makeTexture(w, 32, 32, 9);
+    for (int i = 0; i < 100; ++i) {
+        float x = 20 + (i % 10) * 62.0f, y = 200 + (i / 10) * 90.0f;
+        w.cases[2].push_back({quadAt(x, y, 56, 80), makeTexture(w, 56, 80, i), nullptr});
+        w.cases[2].push_back({quadAt(x + 2, y + 50, 24, 24), badge, nullptr});
+    }
+    glFinish();
+    return true;
+}
+
+void submit(GLRenderer& r, const std::vector<Item>& items) {
+    for (const Item& it : items)
+        r.addQuad(0, it.quad, it.texture, it.state, BlendFunc::ALPHA_PREMULTIPLIED);
+}
+
+void report(benchmark::State& state, const GLRenderer& r) {
+    state.counters["draws"] = r.lastFrameStats().drawCalls;
+    state.counters["quads"] = r.lastFrameStats().quads;
+}
+
+// The renderer's whole frame, waiting for the pixels.
+void BM_Frame(benchmark::State& state) {
+    if (!gWorld)
+        return state.SkipWithError("no GL context");
+    GLRenderer& r = *gWorld->renderer;
+    const auto& items = gWorld->cases[state.range(0)];
+    for (auto _ : state) {
+        r.beginFrame();
+        submit(r, items);
+        r.endFrame();
+        glFinish();
+    }
+    report(state, r);
+}
+
+// Sort, batch and vertex fill alone: no GL at all.
+void BM_CpuBuild(benchmark::State& state) {
+    if (!gWorld)
+        return state.SkipWithError("no GL context");
+    const auto& items = gWorld->cases[state.range(0)];
+    GLProgram* program = ProgramCache::instance().getProgram(ProgramCache::kPositionTextureColor);
+    RenderQueue q;
+    Projection projection(Rect(0, 0, kDesignW, kDesignH));
+    for (auto _ : state) {
+        q.clear();
+        for (const Item& it : items)
+            q.addQuad(0, it.quad, it.texture, it.state, BlendFunc::ALPHA_PREMULTIPLIED);
+        q.build(projection, program);
+        benchmark::DoNotOptimize(q.steps().data());
+    }
+    state.counters["steps"] = static_cast<double>(q.steps().size());
+}
+
+// The frame's CPU cost including the GL calls, with the wait for the GPU left out.
+void BM_SubmitNoFinish(benchmark::State& state) {
+    if (!gWorld)
+        return state.SkipWithError("no GL context");
+    GLRenderer& r = *gWorld->renderer;
+    const auto& items = gWorld->cases[state.range(0)];
+    for (auto _ : state) {
+        r.beginFrame();
+        submit(r, items);
+        r.endFrame();
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    report(state, r);
+}
+
+// Raw GL: the same vertices in one prepared buffer, one draw per group, waiting for pixels.
+void BM_RawGL(benchmark::State& state) {
+    if (!gWorld)
+        return state.SkipWithError("no GL context");
+    const auto& items = gWorld->cases[state.range(0)];
+    GLProgram* standard = ProgramCache::instance().getProgram(ProgramCache::kPositionTextureColor);
+    RenderQueue q;
+    Projection projection(Rect(0, 0, kDesignW, kDesignH));
+    for (const Item& it : items)
+        q.addQuad(0, it.quad, it.texture, it.state, BlendFunc::ALPHA_PREMULTIPLIED);
+    q.build(projection, standard);
+    GLuint vbo = 0, ibo = 0;
+    glGenBuffers(1, &vbo);
+    glGenBuffers(1, &ibo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, q.vertices().size() * sizeof(Vertex), q.vertices().data(),
+                 GL_STATIC_DRAW);
+    std::vector<uint16_t> indices;
+    for (uint16_t i = 0; i < q.drawnQuads(); ++i) {
+        uint16_t b = static_cast<uint16_t>(i * 4);
+        indices.insert(indices.end(), {b, uint16_t(b + 1), uint16_t(b + 2), uint16_t(b + 2),
+                                       uint16_t(b + 1), uint16_t(b + 3)});
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, indices.size() * 2, indices.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, r)));
+    for (GLuint a = 0; a < 3; ++a)
+        glEnableVertexAttribArray(a);
+    float mvp[16];
+    projection.toMatrix(mvp);
+    glBindFramebuffer(GL_FRAMEBUFFER, gWorld->surface->framebuffer());
+    glViewport(0, 0, static_cast<GLsizei>(kDesignW), static_cast<GLsizei>(kDesignH));
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    int draws = 0;
+    for (auto _ : state) {
+        draws = 0;
+        glClear(GL_COLOR_BUFFER_BIT);
+        GLProgram* bound = nullptr;
+        for (const auto& step : q.steps()) {
+            if (step.program != bound) {
+                step.program->use();
+                bound = step.program;
+                if (bound->usesMvp())
+                    glUniformMatrix4fv(bound->getUniformLocation(GLProgram::kUniformMVPMatrix), 1,
+                                       GL_FALSE, mvp);
+            }
+            if (step.state && step.state->hasUniforms())
+                step.state->apply();
+            glBindTexture(GL_TEXTURE_2D, step.texture->getName());
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(step.quadCount * 6),
+                           GL_UNSIGNED_SHORT,
+                           reinterpret_cast<void*>(uintptr_t{step.firstQuad} * 12));
+            ++draws;
+        }
+        glFinish();
+    }
+    state.counters["draws"] = draws;
+    glDeleteBuffers(1, &vbo);
+    glDeleteBuffers(1, &ibo);
+    gWorld->renderer->invalidateState();
+}
+
+void cases(benchmark::internal::Benchmark* b) {
+    b->ArgName("case")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Frame)->Apply(cases);
+BENCHMARK(BM_RawGL)->Apply(cases);
+BENCHMARK(BM_SubmitNoFinish)->Apply(cases);
+BENCHMARK(BM_CpuBuild)->Apply(cases);
+
+}  // namespace
+}  // namespace ve
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    std::printf(
+        "cases: 0 = 500 quads over 4 textures in runs, 1 = the same interleaved, "
+        "2 = dress-up (30 full-screen layers + 100 thumbnails with badges)\n");
+    auto world = std::make_unique<ve::World>();
+    if (ve::setUp(*world))
+        ve::gWorld = world.get();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    ve::gWorld = nullptr;
+    world->states.clear();
+    world->textures.clear();
+    world->hueProgram.reset();
+    ve::AutoreleasePool::instance().drain();
+    ve::ProgramCache::instance().removeAll();
+    world->renderer.reset();
+    world->surface.reset();
+    return 0;
+}
