@@ -29,7 +29,9 @@ inline constexpr BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{0x0302, 0x0303};
 inline constexpr BlendFunc BlendFunc::ADDITIVE{0x0302, 1};
 inline constexpr BlendFunc BlendFunc::ERASE{0, 0x0303};
 
-// One vertex of a quad: world position, texture coordinate, premultiplied colour.
+// One vertex of a quad: world position, texture coordinate, premultiplied colour. Texture
+// coordinate (0, 0) is the first row of the texture's pixels: the top row of an image loaded
+// from a file, the bottom row of a render target's texture (so a node showing a target flips v).
 struct Vertex {
     float x = 0, y = 0;
     float u = 0, v = 0;
@@ -51,7 +53,9 @@ public:
     virtual void endFrame() = 0;
 
     // A textured quad; a null texture draws the colour alone; a null state uses the standard
-    // position-texture-colour program.
+    // position-texture-colour program. Quads wholly outside the pass (or their scissor) are
+    // dropped. For a program whose vertex stage has no u_MVPMatrix the renderer hands over the
+    // positions already mapped to clip space.
     virtual void addQuad(float globalZ, const Quad& quad, Texture2D* texture, ProgramState* state,
                          BlendFunc blend) = 0;
     // Clipping of everything added between the two calls to a world rectangle.
