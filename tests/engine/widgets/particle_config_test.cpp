@@ -354,10 +354,10 @@ const std::vector<Case>& cases() {
          [](const ParticleConfig& c) { EXPECT_EQ(c.texturePng, PlistBuilder::embeddedPng()); }},
         {"uncompressed PNG, wrapped lines",
          [] {
-             std::string b64 = encodeBase64(PlistBuilder::embeddedPng());
-             for (size_t i = 60; i < b64.size(); i += 61)
-                 b64.insert(i, "\n");
-             return withTexture(b64);
+             std::string b64 = encodeBase64(PlistBuilder::embeddedPng()), wrapped;
+             for (size_t i = 0; i < b64.size(); i += 60)
+                 wrapped += b64.substr(i, 60) + "\n";
+             return withTexture(wrapped);
          },
          false, nullptr,
          [](const ParticleConfig& c) { EXPECT_EQ(c.texturePng, PlistBuilder::embeddedPng()); }},
