@@ -1,0 +1,367 @@
+// The generator run on a subset of the manifest: valid PNG, property-list, MP3 and font files
+// under the exact names, sized as the manifest says, and the same bytes on every run.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "tools/artgen/Manifest.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kSubset[] = {"Dressup_char_2.png",
+                               "Dressup_char_2_white_part.png",
+                               "dressup_use_item_14_3.png",
+                               "DV_use_item_3_6_2.png",
+                               "MV_use_item_4_7_5.png",
+                               "RP_Star_On.png",
+                               "dressup_Thumb_9_3.png",
+                               "dressup_Thumb_2_9_3.png",
+                               "successParticles.plist",
+                               "bgshine.plist",
+                               "ptex_sparkle.png",
+                               "ptex_glitter.png",
+                               "tap button.mp3",
+                               "appritation_1.mp3",
+                               "Marker Felt.ttf",
+                               "Arial Rounded MT Bold.ttf"};
+
+std::string artgenExe() {
+#ifdef VP_ARTGEN_EXE
+    return VP_ARTGEN_EXE;
+#else
+    const char* build = std::getenv("VP_BUILD_DIR");
+    return std::string(build ? build : ".") + "/tools/artgen/artgen";
+#endif
+}
+
+// Runs the generator with argv only and returns its exit status.
+int runArtgen(const std::vector<std::string>& args) {
+    std::vector<std::string> all = {artgenExe()};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<std::string> subsetArgs(const std::string& dir) {
+    std::vector<std::string> args = {dir};
+    for (const char* name : kSubset) {
+        args.push_back("--only");
+        args.push_back(name);
+    }
+    return args;
+}
+
+std::vector<unsigned char> readAll(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+class TempDir {
+public:
+    TempDir() {
+        std::string tmpl = (fs::temp_directory_path() / "artgen_test_XXXXXX").string();
+        path_ = mkdtemp(tmpl.data()) ? tmpl : std::string();
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path_.empty()) {
+            fs::remove_all(path_, ec);
+        }
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct Decoded {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    unsigned alphaAt(int x, int y) const { return rgba[(y * width + x) * 4 + 3]; }
+};
+
+bool decodePng(const std::vector<unsigned char>& bytes, Decoded& out) {
+    png_image img;
+    std::memset(&img, 0, sizeof img);
+    img.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) {
+        return false;
+    }
+    img.format = PNG_FORMAT_RGBA;
+    out.width = static_cast<int>(img.width);
+    out.height = static_cast<int>(img.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(img));
+    const bool ok = png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr) != 0;
+    png_image_free(&img);
+    return ok;
+}
+
+std::vector<unsigned char> gunzip(const std::vector<unsigned char>& in) {
+    std::vector<unsigned char> out(1 << 20);
+    z_stream zs{};
+    if (inflateInit2(&zs, 15 + 16) != Z_OK) {
+        return {};
+    }
+    zs.next_in = const_cast<Bytef*>(in.data());
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = out.data();
+    zs.avail_out = static_cast<uInt>(out.size());
+    const int rc = inflate(&zs, Z_FINISH);
+    out.resize(rc == Z_STREAM_END ? zs.total_out : 0);
+    inflateEnd(&zs);
+    return out;
+}
+
+std::vector<unsigned char> unbase64(const std::string& s) {
+    std::vector<unsigned char> out;
+    unsigned v = 0;
+    int bits = 0;
+    for (char ch : s) {
+        const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        const char* p = std::strchr(alphabet, ch);
+        if (ch == '=' || !p || ch == '\0') {
+            continue;
+        }
+        v = (v << 6) | static_cast<unsigned>(p - alphabet);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<unsigned char>((v >> bits) & 255));
+        }
+    }
+    return out;
+}
+
+std::string stringValue(const std::string& plist, const std::string& key) {
+    const std::string k = "<key>" + key + "</key>";
+    const auto at = plist.find(k);
+    if (at == std::string::npos) {
+        return {};
+    }
+    const auto open = plist.find("<string>", at);
+    const auto close = plist.find("</string>", open);
+    return open == std::string::npos || close == std::string::npos
+               ? std::string()
+               : plist.substr(open + 8, close - open - 8);
+}
+
+class Generation : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new TempDir;
+        status_ = runArtgen(subsetArgs(dir_->path()));
+    }
+    static void TearDownTestSuite() {
+        delete dir_;
+        dir_ = nullptr;
+    }
+    static fs::path file(const std::string& name) { return fs::path(dir_->path()) / name; }
+
+    static TempDir* dir_;
+    static int status_;
+};
+TempDir* Generation::dir_ = nullptr;
+int Generation::status_ = -1;
+
+TEST_F(Generation, WritesExactlyTheChosenNames) {
+    ASSERT_EQ(status_, 0);
+    std::vector<std::string> written;
+    for (const auto& f : fs::directory_iterator(dir_->path())) {
+        if (f.path().filename().string()[0] != '.') {
+            written.push_back(f.path().filename().string());
+        }
+    }
+    std::vector<std::string> wanted;
+    for (const char* name : kSubset) {
+        if (vp::assets::isKnownAsset(name)) {
+            wanted.push_back(name);
+        }
+    }
+    std::sort(written.begin(), written.end());
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(written, wanted);  // dressup_Thumb_9_3.png is no asset: not written
+}
+
+TEST_F(Generation, ImagesArePngsOfTheManifestSize) {
+    ASSERT_EQ(status_, 0);
+    for (const char* name : kSubset) {
+        const auto* e = vp::assets::findAsset(name);
+        if (!e || e->kind != vp::assets::AssetKind::Image) {
+            continue;
+        }
+        Decoded img;
+        ASSERT_TRUE(decodePng(readAll(file(name)), img)) << name;
+        EXPECT_EQ(img.width, e->width) << name;
+        EXPECT_EQ(img.height, e->height) << name;
+    }
+}
+
+TEST_F(Generation, FullFigureLayersStandAtTheGirlCentre) {
+    ASSERT_EQ(status_, 0);
+    Decoded body, dress;
+    ASSERT_TRUE(decodePng(readAll(file("Dressup_char_2.png")), body));
+    ASSERT_TRUE(decodePng(readAll(file("dressup_use_item_14_3.png")), dress));
+    // Corners are empty; the torso, the hips and the face are drawn where the centre says.
+    for (const Decoded* img : {&body, &dress}) {
+        EXPECT_EQ(img->alphaAt(0, 0), 0u);
+        EXPECT_EQ(img->alphaAt(639, 1135), 0u);
+    }
+    EXPECT_EQ(body.alphaAt(320, 568), 255u);   // girl centre (hips)
+    EXPECT_EQ(body.alphaAt(320, 230), 255u);   // face
+    EXPECT_EQ(dress.alphaAt(320, 560), 255u);  // the dress covers the hips
+    EXPECT_EQ(dress.alphaAt(320, 230), 0u);    // and leaves the face free
+    // The body is symmetric about x = 320.
+    int left = 640, right = -1;
+    for (int x = 0; x < 640; ++x) {
+        if (body.alphaAt(x, 450) > 128) {
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    EXPECT_NEAR((left + right) / 2.0, 320.0, 3.0);
+}
+
+TEST_F(Generation, ParticleFilesAreCompletePropertyLists) {
+    ASSERT_EQ(status_, 0);
+    const char* const kKeys[] = {"maxParticles",
+                                 "duration",
+                                 "emitterType",
+                                 "angle",
+                                 "angleVariance",
+                                 "speed",
+                                 "speedVariance",
+                                 "particleLifespan",
+                                 "particleLifespanVariance",
+                                 "startParticleSize",
+                                 "startParticleSizeVariance",
+                                 "finishParticleSize",
+                                 "finishParticleSizeVariance",
+                                 "startColorRed",
+                                 "startColorGreen",
+                                 "startColorBlue",
+                                 "startColorAlpha",
+                                 "startColorVarianceRed",
+                                 "startColorVarianceAlpha",
+                                 "finishColorRed",
+                                 "finishColorAlpha",
+                                 "finishColorVarianceBlue",
+                                 "rotationStart",
+                                 "rotationStartVariance",
+                                 "rotationEnd",
+                                 "rotationEndVariance",
+                                 "sourcePositionx",
+                                 "sourcePositiony",
+                                 "sourcePositionVariancex",
+                                 "sourcePositionVariancey",
+                                 "gravityx",
+                                 "gravityy",
+                                 "radialAcceleration",
+                                 "radialAccelVariance",
+                                 "tangentialAcceleration",
+                                 "tangentialAccelVariance",
+                                 "maxRadius",
+                                 "maxRadiusVariance",
+                                 "minRadius",
+                                 "minRadiusVariance",
+                                 "rotatePerSecond",
+                                 "rotatePerSecondVariance",
+                                 "blendFuncSource",
+                                 "blendFuncDestination",
+                                 "textureFileName"};
+    for (const char* name : {"successParticles.plist", "bgshine.plist"}) {
+        const auto bytes = readAll(file(name));
+        const std::string text(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.rfind("<?xml", 0), 0u) << name;
+        EXPECT_NE(text.find("<plist version=\"1.0\">"), std::string::npos) << name;
+        EXPECT_NE(text.find("</plist>"), std::string::npos) << name;
+        for (const char* key : kKeys) {
+            EXPECT_NE(text.find(std::string("<key>") + key + "</key>"), std::string::npos)
+                << name << " lacks " << key;
+        }
+        EXPECT_TRUE(vp::assets::isKnownAsset(stringValue(text, "textureFileName"))) << name;
+    }
+    // The burst carries its texture inline: base64 of a gzip-compressed PNG.
+    const auto burst = readAll(file("successParticles.plist"));
+    const std::string inl =
+        stringValue(std::string(burst.begin(), burst.end()), "textureImageData");
+    ASSERT_FALSE(inl.empty());
+    Decoded tex;
+    ASSERT_TRUE(decodePng(gunzip(unbase64(inl)), tex));
+    EXPECT_EQ(tex.width, 64);
+    // The shine refers to its texture by name only.
+    const auto shine = readAll(file("bgshine.plist"));
+    EXPECT_TRUE(stringValue(std::string(shine.begin(), shine.end()), "textureImageData").empty());
+}
+
+TEST_F(Generation, SoundsAreUntaggedMp3) {
+    ASSERT_EQ(status_, 0);
+    for (const char* name : {"tap button.mp3", "appritation_1.mp3"}) {
+        const auto b = readAll(file(name));
+        ASSERT_GT(b.size(), 400u) << name;
+        EXPECT_NE(std::memcmp(b.data(), "ID3", 3), 0) << name;
+        EXPECT_NE(std::memcmp(b.data() + b.size() - 128, "TAG", 3), 0) << name;
+        // First frame header: sync, MPEG-1 layer III, 44.1 kHz.
+        EXPECT_EQ(b[0], 0xFF) << name;
+        EXPECT_EQ(b[1] & 0xFE, 0xFA) << name;
+        EXPECT_EQ((b[2] >> 2) & 3, 0) << name;
+    }
+}
+
+TEST_F(Generation, FontsAreFontFiles) {
+    ASSERT_EQ(status_, 0);
+    for (const char* name : {"Marker Felt.ttf", "Arial Rounded MT Bold.ttf"}) {
+        const auto b = readAll(file(name));
+        ASSERT_GT(b.size(), 1000u) << name;
+        const bool trueType = b[0] == 0 && b[1] == 1 && b[2] == 0 && b[3] == 0;
+        const bool openType = std::memcmp(b.data(), "OTTO", 4) == 0;
+        EXPECT_TRUE(trueType || openType) << name;
+    }
+}
+
+TEST(GenerationRuns, GiveTheSameBytesWhateverTheThreadCount) {
+    TempDir a, b;
+    std::vector<std::string> argsA = subsetArgs(a.path()), argsB = subsetArgs(b.path());
+    argsA.insert(argsA.end(), {"--jobs", "1"});
+    argsB.insert(argsB.end(), {"--jobs", "3"});
+    ASSERT_EQ(runArtgen(argsA), 0);
+    ASSERT_EQ(runArtgen(argsB), 0);
+    for (const char* name : kSubset) {
+        if (!vp::assets::isKnownAsset(name)) {
+            continue;
+        }
+        const auto x = readAll(fs::path(a.path()) / name);
+        const auto y = readAll(fs::path(b.path()) / name);
+        EXPECT_FALSE(x.empty()) << name;
+        EXPECT_TRUE(x == y) << name << " differs between runs";
+    }
+}
+
+TEST(GenerationRuns, RefuseAMissingFolderArgument) {
+    EXPECT_EQ(runArtgen({"--jobs", "2"}), 2);
+    EXPECT_EQ(runArtgen({"--no-such-option"}), 2);
+}
+
+}  // namespace
