@@ -464,6 +464,8 @@ void drawRobe(cairo_t* cr) {
 
 }  // namespace
 
+void drawBodyLayer(cairo_t* cr, int girl, const BodyOptions& opt);
+
 void drawBrow(cairo_t* cr, const GirlLook& lk, int side, int style, Rgb color, double alpha) {
     (void)lk;
     const double xin = P::faceX + side * 26, xout = P::faceX + side * 72;
@@ -517,6 +519,14 @@ void drawEyeWhites(cairo_t* cr, int girl) {
 }
 
 void drawBody(cairo_t* cr, int girl, const BodyOptions& opt) {
+    // On a group of its own: opening the eyes clears only the body, not what lies below it.
+    cairo_push_group(cr);
+    drawBodyLayer(cr, girl, opt);
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
+}
+
+void drawBodyLayer(cairo_t* cr, int girl, const BodyOptions& opt) {
     const GirlLook& lk = girlLook(girl);
     if (opt.baseHair) {
         drawBaseHairBack(cr, lk);

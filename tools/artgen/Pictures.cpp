@@ -859,8 +859,8 @@ void judges(cairo_t* cr) {
         cairo_restore(cr);
     }
     // The table covers them from the chest down.
-    cairo_rectangle(cr, 20, 700, 600, 260);
-    fillVertical(cr, hex(0xC9344E), hex(0x7A1F35), 700, 960);
+    cairo_rectangle(cr, 20, 700, 600, 440);
+    fillVertical(cr, hex(0xC9344E), hex(0x7A1F35), 700, 1136);
     setColor(cr, kGold);
     cairo_set_line_width(cr, 8);
     cairo_stroke(cr);
