@@ -3,7 +3,9 @@
 // background / foreground switch, and the two audio switches the menus call.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "engine/core/Application.h"
 
@@ -33,8 +35,10 @@ public:
     static void setSoundStatus(float on);
 
     // The defaults of a first launch, in their order, written as one atomic batch of the store
-    // (all of it or none survives a kill) with one flush at its end.
-    static void writeFirstLaunchDefaults(ve::KeyValueStore& store);
+    // (all of it or none survives a kill) with one flush at its end. `afterWrite` hears each
+    // key as it is written (tests stop the process part-way through with it).
+    static void writeFirstLaunchDefaults(
+        ve::KeyValueStore& store, const std::function<void(const std::string&)>& afterWrite = {});
 };
 
 // The native entry point: one debug line under the tag "main", then the single GameApp in the

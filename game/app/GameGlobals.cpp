@@ -2,6 +2,7 @@
 #include "game/app/GameGlobals.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "vp_settings.h"
 

@@ -1,0 +1,371 @@
+// The bridge to the phone side: ad rotation and rate request, banner room, reward result,
+// store page and review mail, share sheet, dialogs, and the native methods of the host.
+#include "game/services/CommanBridge.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/Log.h"
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Scene.h"
+#include "game/app/GameGlobals.h"
+#include "game/services/GameAudio.h"
+#include "host/HostMethods.h"
+#include "host/HostServices.h"
+#include "vp_settings.h"
+#if __has_include("game/menus/RatePopup.h")
+#include "game/menus/RatePopup.h"
+#define VP_HAS_RATE_POPUP 1
+#endif
+
+namespace {
+
+constexpr const char* kTag = "CommanBridge";
+constexpr const char* kAdScaleRatio = "AdScaleRatio";
+constexpr const char* kReviewCancel = "isReviewCancle";
+constexpr float kReviewFlagDelay = 0.3f;
+constexpr float kBannerScaleSeconds = 1.0f;
+constexpr float kVolumeOnMusic = 0.3f;  // the host's "volume on", below the music switch's 0.6
+
+std::string str(std::string_view s) {
+    return std::string(s);
+}
+
+ve::KeyValueStore& store() {
+    return ve::KeyValueStore::getInstance();
+}
+
+ve::Scene* runningScene() {
+    return ve::Director::getInstance()->getRunningScene();
+}
+
+// Queues work for the game thread (the host calls from threads of its own).
+void onGameThread(std::function<void()> work) {
+    ve::Director::getInstance()->runOnGameThread(std::move(work));
+}
+
+}  // namespace
+
+CommanBridge* CommanBridge::getInstance() {
+    static CommanBridge* instance = [] {
+        auto* bridge = new (std::nothrow) CommanBridge();
+        if (bridge)
+            bridge->Node::init();  // never added to a scene: no window size needed
+        return bridge;
+    }();
+    return instance;
+}
+
+void CommanBridge::setHost(vp::host::HostActivity* host) {
+    host_ = host;
+}
+
+void CommanBridge::setAdPlugin(vp::host::AdPlugin* plugin) {
+    plugin_ = plugin;
+}
+
+vp::host::HostActivity& CommanBridge::host() const {
+    return host_ ? *host_ : vp::host::hostActivity();
+}
+
+vp::host::AdPlugin& CommanBridge::adPlugin() const {
+    return plugin_ ? *plugin_ : vp::host::adPlugin();
+}
+
+void CommanBridge::resetForNewProcess() {
+    fullAdCount = 7;
+    host_ = nullptr;
+    plugin_ = nullptr;
+}
+
+// --- Native methods ---
+
+void CommanBridge::registerNativeMethods(vp::host::NativeMethods& table) {
+    // Build settings only: answered on the caller's thread.
+    table.setStringHandler("initScaleVal",
+                           [] { return std::string(vp::settings::kAppLovinSdkKey); });
+    table.setStringHandler("initStartApp",
+                           [] { return std::string(vp::settings::kStartAppAppId); });
+    table.setFloatHandler("resetviewscale", [](float height) {
+        onGameThread([height] { getInstance()->onHostBannerHeight(height); });
+    });
+    auto queued = [&table](const char* name, void (CommanBridge::*method)()) {
+        table.setVoidHandler(name,
+                             [method] { onGameThread([method] { (getInstance()->*method)(); }); });
+    };
+    table.setVoidHandler("resetviewscale1",
+                         [] { onGameThread([] { getInstance()->setViewScaleRatio(1.0f, 2); }); });
+    queued("rewardAdSuccessCallback", &CommanBridge::rewardAdSuccess);
+    queued("rewardAdFailedCallback", &CommanBridge::rewardAdFailed);
+    queued("volumeOff", &CommanBridge::volumeOff);
+    queued("volumeOn", &CommanBridge::volumeOn);
+    queued("saveShareCallback", &CommanBridge::shareDone);
+}
+
+void CommanBridge::installSceneReplaceHook() {
+    ve::Director::getInstance()->setReplaceSceneHook([](ve::Scene* outgoing, ve::Scene* incoming) {
+        if (outgoing)
+            outgoing->setScaleY(1.0f);
+        float ratio = store().getFloatForKey(kAdScaleRatio);
+        if (incoming && ratio < 1.0f)
+            incoming->setScaleY(ratio);
+    });
+}
+
+// --- Host calls ---
+
+bool CommanBridge::callHostVoid(const char* name) {
+    return host().callStaticVoid(AppActivityClassName, name, str(vp::host::kVoidSignature));
+}
+
+void CommanBridge::hideBannerAd() {
+    callHostVoid(vp::host::kBannerUnLoad.name.data());
+}
+
+void CommanBridge::loadBanner() {
+    callHostVoid(vp::host::kBannerLoad.name.data());
+}
+
+void CommanBridge::Ads_No_Display() {
+    callHostVoid(vp::host::kAdsNoDisplay.name.data());
+}
+
+void CommanBridge::showExitDialog() {
+    callHostVoid(vp::host::kShowExitPop.name.data());
+}
+
+void CommanBridge::showLoadingBar() {
+    callHostVoid(vp::host::kShowLoadingBar.name.data());
+}
+
+void CommanBridge::openShareSheet(const char* path) {
+    if (!path) {
+        VE_LOGE(kTag, "openShareSheet without a path");
+        return;
+    }
+    host().callStaticVoidString(AppActivityClassName, str(vp::host::kSharePhoto.name),
+                                str(vp::host::kSharePhoto.signature), path);
+}
+
+// --- Ad plug-in ---
+
+void CommanBridge::initAdPlugin() {
+    adPlugin().init();
+}
+
+void CommanBridge::loadAdPlugin() {
+    adPlugin().setListener(this);
+    adPlugin().cache(str(vp::host::kAdGameover));
+    adPlugin().cache(str(vp::host::kAdHome));
+}
+
+void CommanBridge::runRotation(const char* admobLine, const char* admobShownLine) {
+    std::optional<bool> shown =
+        host().callStaticBoolean(AppActivityClassName, str(vp::host::kShowApplovinFullAd.name),
+                                 str(vp::host::kShowApplovinFullAd.signature));
+    if (shown) {
+        VE_LOGD(kTag, "Show Applovin FullAd");
+        if (*shown)
+            return;
+    }
+    VE_LOGD(kTag, "%s", admobLine);
+    const std::string gameover = str(vp::host::kAdGameover);
+    if (adPlugin().isAvailable(gameover)) {
+        adPlugin().show(gameover);
+        if (admobShownLine)
+            VE_LOGD(kTag, "%s", admobShownLine);
+        return;
+    }
+    host().callStaticBoolean(AppActivityClassName, str(vp::host::kShowStartAppFullAd.name),
+                             str(vp::host::kShowStartAppFullAd.signature));
+}
+
+void CommanBridge::showFullAd() {
+    isFullAdDisplay = 1;
+    if (fullAdCount == 10) {
+        fullAdCount = 0;
+        if (store().getIntegerForKey(kReviewCancel) == 0) {
+            showReviewPopUp();
+        } else {
+            showFullAd();
+        }
+    } else {
+        runRotation("Show AdMob FullAd 1", "Show AdMob FullAd 2");
+    }
+    ++fullAdCount;
+}
+
+void CommanBridge::Full_AD_SHOW() {
+    isFullAdDisplay = 0;
+    runRotation("Show AdMob FullAd", nullptr);
+}
+
+// --- Rate request ---
+
+void CommanBridge::showReviewPopUp() {
+    if (store().getIntegerForKey(kReviewCancel) != 0)
+        return;
+    ve::Scene* scene = runningScene();
+    if (!scene)
+        return;
+#ifdef VP_HAS_RATE_POPUP
+    RatePopup* popup = RatePopup::create();
+    if (!popup)
+        return;
+    popup->setName(kRatePopupName);
+    scene->addChild(popup, kRatePopupZ);
+#else
+    VE_LOGW(kTag, "rate popup not built into this module");
+#endif
+}
+
+void CommanBridge::Remove_ReviewPopUP() {
+    ve::Scene* scene = runningScene();
+    if (!scene) {
+        isReviewRunning = 0;
+        return;
+    }
+    scene->runAction(ve::Sequence::create(ve::DelayTime::create(kReviewFlagDelay),
+                                          ve::CallFunc::create([] { isReviewRunning = 0; })));
+    scene->removeChildByName(kRatePopupName, true);
+}
+
+bool CommanBridge::openUrl(const std::string& url) {
+    ve::Application* app = ve::Application::getInstance();
+    if (!app) {
+        VE_LOGW(kTag, "no application object to open %s", url.c_str());
+        return false;
+    }
+    return app->openURL(url);
+}
+
+void CommanBridge::markReviewDone() {
+    Remove_ReviewPopUP();
+    store().setIntegerForKey(kReviewCancel, 1);
+    store().flush();
+}
+
+void CommanBridge::giveRate() {
+    if (openUrl(vp::settings::kStorePage))
+        markReviewDone();
+}
+
+void CommanBridge::contactUs() {
+    char mail[512];
+    std::snprintf(mail, sizeof mail,
+                  "mailto:to=%s?cc=&subject=%s Review &body=Write us your valuable review",
+                  vp::settings::kSupportEmail, "Velvetpageant");
+    if (openUrl(mail) || openUrl(vp::settings::kStorePage))
+        markReviewDone();
+}
+
+// --- Reward, volume, share ---
+
+void CommanBridge::rewardAdSuccess() {
+    store().setIntegerForKey(REWARD_AD, 1);
+    store().flush();
+}
+
+void CommanBridge::rewardAdFailed() {
+    if (!isFullAdDisplay)
+        Ads_No_Display();
+    store().setIntegerForKey(REWARD_AD, 2);
+    store().flush();
+}
+
+void CommanBridge::volumeOff() {
+    GameAudio::setMusicVolume(0.0f);
+    GameAudio::setEffectsVolume(0.0f);
+}
+
+void CommanBridge::volumeOn() {
+    if (!isMusicOn)
+        return;
+    GameAudio::setMusicVolume(kVolumeOnMusic);
+    GameAudio::setEffectsVolume(1.0f);
+}
+
+void CommanBridge::shareDone() {
+    isShareRunning = 0;
+}
+
+// --- Banner room ---
+
+void CommanBridge::resetViewScale() {
+    ve::Scene* scene = runningScene();
+    if (!scene)
+        return;
+    scene->runAction(
+        ve::ScaleTo::create(kBannerScaleSeconds, 1.0f, store().getFloatForKey(kAdScaleRatio)));
+}
+
+void CommanBridge::setViewScaleRatio(float ratio, int source) {
+    if (source == 2 && adPlugin().isAvailable(str(vp::host::kAdHome))) {
+        if (static_cast<double>(ratio) < 0.99)
+            hideBannerAd();
+        return;
+    }
+    if (store().getFloatForKey(kAdScaleRatio) != ratio) {
+        store().setFloatForKey(kAdScaleRatio, ratio);
+        store().flush();
+        resetViewScale();
+    }
+}
+
+namespace {
+// The view ratio that leaves room for a banner of `height` pixels, or nothing (logged) when
+// the height is not a finite number within the frame.
+std::optional<float> bannerRatio(float height, const char* source) {
+    const float frame = CurscreenSize.height;
+    if (!std::isfinite(height) || height < 0 || !(frame > 0) || height > frame) {
+        VE_LOGW(kTag, "%s banner height %g ignored (frame height %g)", source,
+                static_cast<double>(height), static_cast<double>(frame));
+        return std::nullopt;
+    }
+    return 1.0f - height / frame;
+}
+}  // namespace
+
+void CommanBridge::onHostBannerHeight(float heightPixels) {
+    if (std::optional<float> ratio = bannerRatio(heightPixels, "host")) {
+        setViewScaleRatio(*ratio, 2);
+    }
+}
+
+void CommanBridge::onBannerReceived(const std::string& name) {
+    if (name != vp::host::kAdHome)
+        return;
+    onGameThread([name] {
+        CommanBridge* bridge = getInstance();
+        bridge->adPlugin().show(name);
+        std::optional<float> ratio = bannerRatio(bridge->adPlugin().getBannerHeight(name), "AdMob");
+        bridge->hideBannerAd();
+        if (ratio)
+            bridge->setViewScaleRatio(*ratio, 1);
+    });
+}
+
+void CommanBridge::onBannerFailed(const std::string& name) {
+    if (name != vp::host::kAdHome)
+        return;
+    onGameThread([] { getInstance()->loadBanner(); });
+}
+
+void CommanBridge::onFullScreenWillPresent(const std::string& name) {
+    if (name != vp::host::kAdGameover)
+        return;
+    onGameThread([] { getInstance()->volumeOff(); });
+}
+
+void CommanBridge::onFullScreenDismissed(const std::string& name) {
+    if (name != vp::host::kAdGameover)
+        return;
+    onGameThread([] {
+        getInstance()->volumeOn();
+        getInstance()->rewardAdSuccess();
+    });
+}

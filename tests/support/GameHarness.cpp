@@ -1,0 +1,149 @@
+// GameHarness: the game booted on the engine harness with the simulated phone side.
+#include "tests/support/GameHarness.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Application.h"
+#include "engine/core/Director.h"
+#include "engine/core/HeadlessGLView.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameGlobals.h"
+#include "game/services/CommanBridge.h"
+#include "host/NativeMethods.h"
+#include "tools/artgen/Manifest.h"
+
+namespace vp::test {
+
+GameHarness::GameHarness() : GameHarness(Options{}) {}
+
+GameHarness::GameHarness(Options options) : Harness(options), gameOptions_(options) {
+    freshProcessState();
+}
+
+GameHarness::~GameHarness() {
+    teardown();
+}
+
+void GameHarness::freshProcessState() {
+    // The store reopens in this harness's writable folder on first use.
+    ve::KeyValueStore::destroyInstance();
+    resetGameGlobals();
+    vp::host::NativeMethods::shared().clear();
+    CommanBridge::getInstance()->resetForNewProcess();
+    installPhone();
+    installUrlOpener();
+}
+
+void GameHarness::installPhone() {
+    if (phone_)
+        phone_->uninstall();
+    phone_ = std::make_unique<vp::host::SimulatedPhone>();
+    phone_->install();
+    CommanBridge* bridge = CommanBridge::getInstance();
+    bridge->setHost(&phone_->host);
+    bridge->setAdPlugin(&phone_->ads);
+}
+
+void GameHarness::installUrlOpener() {
+    ve::Application::setUrlOpener([this](const std::string& url) {
+        bool opened = urlRule_ ? urlRule_(url) : true;
+        urlAttempts_.push_back({url, opened});
+        return opened;
+    });
+}
+
+void GameHarness::setUrlRule(std::function<bool(const std::string& url)> rule) {
+    urlRule_ = std::move(rule);
+}
+
+bool GameHarness::launch() {
+    if (gameApp_) {
+        ADD_FAILURE() << "launch called twice; use relaunch for a second process";
+        return false;
+    }
+    gameApp_ = boot<GameApp>();
+    return gameApp_ != nullptr;
+}
+
+bool GameHarness::relaunch() {
+    ve::Director* director = ve::Director::getInstance();
+    director->reset();
+    director->setOpenGLView(ve::HeadlessGLView::create("harness", gameOptions_.frameSize));
+    freshProcessState();
+    gameApp_ = boot<GameApp>();
+    return gameApp_ != nullptr;
+}
+
+void GameHarness::beforeLaunch() {}
+
+void GameHarness::afterFrame() {
+    checkStageNames();
+}
+
+void GameHarness::beforeTeardown() {
+    vp::host::NativeMethods::shared().clear();
+    CommanBridge::getInstance()->resetForNewProcess();
+    ve::Director::getInstance()->setReplaceSceneHook({});
+    if (phone_)
+        phone_->uninstall();
+    // Closed while the writable folder still exists.
+    ve::KeyValueStore::destroyInstance();
+}
+
+ve::KeyValueStore& GameHarness::store() const {
+    return ve::KeyValueStore::getInstance();
+}
+
+std::string GameHarness::storePath() const {
+    return writablePath() + ve::KeyValueStore::kDefaultFileName;
+}
+
+std::vector<std::string> GameHarness::hostCalls() const {
+    return phone_->log.lines();
+}
+
+std::vector<std::string> GameHarness::takeHostCalls() {
+    std::vector<std::string> lines;
+    for (const vp::host::HostCall& call : phone_->log.takeSinceLast())
+        lines.push_back(call.line());
+    return lines;
+}
+
+bool GameHarness::hostCallback(std::string_view name, FromThread where) {
+    return phone_->host.callNative(name, where);
+}
+
+bool GameHarness::hostCallbackFloat(std::string_view name, float value, FromThread where) {
+    return phone_->host.callNativeFloat(name, value, where);
+}
+
+std::optional<std::string> GameHarness::hostCallbackString(std::string_view name,
+                                                           FromThread where) {
+    return phone_->host.callNativeString(name, where);
+}
+
+bool GameHarness::adEvent(AdEvent event, std::string_view name, FromThread where) {
+    return phone_->ads.fire(event, std::string(name), where);
+}
+
+void GameHarness::expectKnownAsset(const std::string& name) {
+    if (!checkManifest_ || vp::assets::isKnownAsset(name))
+        return;
+    if (unknown_.insert(name).second) {
+        ADD_FAILURE() << "the game asked for \"" << name << "\", which the art set does not have";
+    }
+}
+
+void GameHarness::checkStageNames() {
+    if (!checkManifest_)
+        return;
+    for (ve::Sprite* sprite : findAll<ve::Sprite>()) {
+        const std::string& name = sprite->getFileName();
+        if (!name.empty())
+            expectKnownAsset(name);
+    }
+}
+
+}  // namespace vp::test

@@ -1,0 +1,104 @@
+// The game-level harness: boots GameApp headless on the engine harness (fresh writable folder,
+// seed, generated art set) with the simulated phone side (host activity and AdMob plug-in)
+// installed into the bridge, and offers what a game test needs besides the engine's: the
+// store, the host calls made, the host's callbacks fired (also from another thread), URL
+// answers per address, relaunching on the same saved data, and a check that every image and
+// sound the game asks for is a name of the art-set manifest.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/AdPlugin.h"
+#include "host/sim/FromThread.h"
+#include "host/sim/SimulatedPhone.h"
+#include "tests/support/Harness.h"
+
+class GameApp;
+
+namespace ve {
+class KeyValueStore;
+}
+
+namespace vp::test {
+
+using vp::host::AdEvent;
+using vp::host::FromThread;
+
+class GameHarness : public ve::test::Harness {
+public:
+    GameHarness();
+    explicit GameHarness(Options options);
+    ~GameHarness() override;
+
+    // The first launch of this process: GameApp's launch sequence. Returns its result.
+    bool launch();
+    // A new process on the same saved data: the engine, the globals, the bridge and the
+    // native-method table start fresh, the store is reopened from its file, and GameApp
+    // launches again.
+    bool relaunch();
+    GameApp* gameApp() const { return gameApp_; }
+
+    // --- Saved data ---
+    ve::KeyValueStore& store() const;
+    // Full path of the store's file in the writable folder.
+    std::string storePath() const;
+
+    // --- The phone side ---
+    vp::host::SimulatedPhone& phone() { return *phone_; }
+    // "sharePhoto /path", "AdMob.show gameover", ... in call order.
+    std::vector<std::string> hostCalls() const;
+    // The calls made since the previous take.
+    std::vector<std::string> takeHostCalls();
+    // The host's callbacks into the game (native methods); false when nothing handled it.
+    bool hostCallback(std::string_view name, FromThread where = FromThread::Caller);
+    bool hostCallbackFloat(std::string_view name, float value,
+                           FromThread where = FromThread::Caller);
+    std::optional<std::string> hostCallbackString(std::string_view name,
+                                                  FromThread where = FromThread::Caller);
+    // A plug-in event to the bridge; false when no listener is set.
+    bool adEvent(AdEvent event, std::string_view name, FromThread where = FromThread::Caller);
+
+    // --- Addresses ---
+    // Decides which addresses open (default: every one). Every attempt is recorded.
+    void setUrlRule(std::function<bool(const std::string& url)> rule);
+    struct UrlAttempt {
+        std::string url;
+        bool opened;
+    };
+    const std::vector<UrlAttempt>& urlAttempts() const { return urlAttempts_; }
+
+    // --- Asset names ---
+    // Names of images on stage not in the art-set manifest (each reported as a failure once).
+    const std::set<std::string>& unknownAssets() const { return unknown_; }
+    // Turns the manifest check off (tests with their own images).
+    void checkManifestNames(bool check) { checkManifest_ = check; }
+    // Checks a name now (sounds, particle files); adds a failure when it is unknown.
+    void expectKnownAsset(const std::string& name);
+
+protected:
+    void beforeLaunch() override;
+    void afterFrame() override;
+    void beforeTeardown() override;
+
+private:
+    void freshProcessState();
+    void installPhone();
+    void installUrlOpener();
+    void checkStageNames();
+
+    Options gameOptions_;
+    std::unique_ptr<vp::host::SimulatedPhone> phone_;
+    GameApp* gameApp_ = nullptr;
+    std::function<bool(const std::string&)> urlRule_;
+    std::vector<UrlAttempt> urlAttempts_;
+    std::set<std::string> unknown_;
+    bool checkManifest_ = true;
+};
+
+}  // namespace vp::test
