@@ -1,0 +1,270 @@
+// Director: scene replacement and transitions, the frame, the view and the engine reset.
+#include "engine/core/Director.h"
+
+#include "engine/base/Log.h"
+#include "engine/base/Ref.h"
+#include "engine/core/FrameTime.h"
+#include "engine/core/GLView.h"
+#include "engine/core/TransitionScene.h"
+#include "engine/render/Renderer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/SpriteFrameCache.h"
+
+namespace ve {
+
+Director* Director::getInstance() {
+    // Never destroyed: nodes that outlive main still reach the managers.
+    static Director* director = new Director;
+    return director;
+}
+
+Director::Director() : animationInterval_(kDefaultFrameInterval) {
+    scheduler_.setActionManager(&actionManager_);
+}
+
+// --- Scenes ---
+
+void Director::runWithScene(Scene* scene) {
+    if (!scene) {
+        VE_LOGE("director", "runWithScene with a null scene");
+        return;
+    }
+    if (runningScene_ || transition_) {
+        VE_LOGW("director", "runWithScene while a scene runs; replacing it");
+        replaceScene(scene);
+        return;
+    }
+    scene->retain();
+    if (pendingScene_) {
+        pendingScene_->release();
+        pendingScene_ = nullptr;
+    }
+    pendingScene_ = scene;
+    applyPendingScene();
+}
+
+void Director::replaceScene(Scene* scene) {
+    if (!scene) {
+        VE_LOGE("director", "replaceScene with a null scene");
+        return;
+    }
+    scene->retain();
+    if (pendingScene_)
+        pendingScene_->release();
+    pendingScene_ = scene;
+}
+
+void Director::applyPendingScene() {
+    if (!pendingScene_)
+        return;
+    if (transition_)
+        finishTransition();
+    Scene* next = pendingScene_;
+    pendingScene_ = nullptr;
+    Scene* outgoing = runningScene_;
+
+    if (auto* transition = dynamic_cast<TransitionScene*>(next)) {
+        Scene* incoming = transition->getInScene();
+        if (incoming == outgoing) {
+            VE_LOGW("director", "transition to the running scene ignored");
+            next->release();
+            return;
+        }
+        if (replaceHook_)
+            replaceHook_(outgoing, incoming);
+        transition_ = transition;  // takes the pending reference
+        incoming->retain();
+        runningScene_ = incoming;
+        transition->start(outgoing);
+        if (outgoing)
+            outgoing->release();  // the transition holds it until it finishes
+        return;
+    }
+
+    if (next == outgoing) {
+        VE_LOGW("director", "replacement by the running scene ignored");
+        next->release();
+        return;
+    }
+    if (replaceHook_)
+        replaceHook_(outgoing, next);
+    // The outgoing scene is gone before the incoming one enters.
+    if (outgoing) {
+        outgoing->onExitTransitionDidStart();
+        outgoing->onExit();
+        outgoing->cleanup();
+        outgoing->release();
+    }
+    runningScene_ = next;
+    next->onEnter();
+    next->onEnterTransitionDidFinish();
+}
+
+void Director::finishTransition() {
+    TransitionScene* transition = transition_;
+    transition_ = nullptr;
+    if (Scene* out = transition->takeOutScene()) {
+        out->onExit();
+        out->cleanup();
+        out->release();
+    }
+    transition->getInScene()->onEnterTransitionDidFinish();
+    transition->onExit();
+    transition->cleanup();
+    eventDispatcher_.setEnabled(true);
+    transition->release();
+}
+
+void Director::teardownScenes() {
+    if (pendingScene_) {
+        pendingScene_->release();
+        pendingScene_ = nullptr;
+    }
+    if (transition_) {
+        TransitionScene* transition = transition_;
+        transition_ = nullptr;
+        if (Scene* out = transition->takeOutScene()) {
+            out->onExit();
+            out->cleanup();
+            out->release();
+        }
+        transition->onExit();
+        transition->cleanup();
+        transition->release();
+    }
+    if (runningScene_) {
+        Scene* scene = runningScene_;
+        runningScene_ = nullptr;
+        if (scene->isRunning())
+            scene->onExit();
+        scene->cleanup();
+        scene->release();
+    }
+}
+
+// --- Frame ---
+
+void Director::runOnGameThread(std::function<void()> fn) {
+    if (!fn)
+        return;
+    std::lock_guard lock(queueMutex_);
+    queue_.push_back(std::move(fn));
+}
+
+void Director::runQueue() {
+    {
+        std::lock_guard lock(queueMutex_);
+        if (queue_.empty())
+            return;
+        draining_.swap(queue_);
+    }
+    // Functions queued by these run next frame.
+    for (auto& fn : draining_)
+        fn();
+    draining_.clear();
+}
+
+void Director::mainLoop(float dt) {
+    if (ended_)
+        return;
+    runQueue();
+    if (endRequested_) {
+        teardownScenes();
+        if (view_) {
+            view_->end();
+            view_->release();
+            view_ = nullptr;
+        }
+        AutoreleasePool::instance().drain();
+        ended_ = true;
+        return;
+    }
+    if (animating_) {
+        applyPendingScene();
+        scheduler_.update(dt);
+        if (transition_ && transition_->isFinished())
+            finishTransition();
+        drawScene();
+        ++totalFrames_;
+    }
+    AutoreleasePool::instance().drain();
+}
+
+void Director::drawScene() {
+    if (!renderer_)
+        return;
+    renderer_->beginFrame();
+    if (transition_) {
+        transition_->visit(renderer_, AffineTransform::IDENTITY, 0);
+    } else if (runningScene_) {
+        runningScene_->visit(renderer_, AffineTransform::IDENTITY, 0);
+    }
+    renderer_->endFrame();
+    if (view_)
+        view_->swapBuffers();
+}
+
+// --- View ---
+
+void Director::setOpenGLView(GLView* view) {
+    if (view == view_)
+        return;
+    if (view)
+        view->retain();
+    if (view_)
+        view_->release();
+    view_ = view;
+}
+
+Size Director::getWinSize() const {
+    return view_ ? view_->getDesignResolutionSize() : Size::ZERO;
+}
+
+Size Director::getWinSizeInPixels() const {
+    return view_ ? view_->getFrameSize() : Size::ZERO;
+}
+
+Size Director::getVisibleSize() const {
+    return view_ ? view_->getVisibleSize() : Size::ZERO;
+}
+
+Vec2 Director::getVisibleOrigin() const {
+    return view_ ? view_->getVisibleOrigin() : Vec2::ZERO;
+}
+
+Vec2 Director::convertToGL(const Vec2& viewPoint) const {
+    return view_ ? view_->viewToDesign(viewPoint) : viewPoint;
+}
+
+Vec2 Director::convertToUI(const Vec2& glPoint) const {
+    return view_ ? view_->designToView(glPoint) : glPoint;
+}
+
+// --- Reset ---
+
+void Director::reset() {
+    teardownScenes();
+    scheduler_.unscheduleAll();
+    actionManager_.removeAllActions();
+    eventDispatcher_.reset();
+    {
+        std::lock_guard lock(queueMutex_);
+        queue_.clear();
+    }
+    replaceHook_ = nullptr;
+    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    // Objects released by the drain may autorelease others; a few rounds settle it.
+    for (int round = 0; round < 8 && AutoreleasePool::instance().size() > 0; ++round)
+        AutoreleasePool::instance().drain();
+    setOpenGLView(nullptr);
+    renderer_ = nullptr;
+    contentScaleFactor_ = 1;
+    animationInterval_ = kDefaultFrameInterval;
+    displayStats_ = false;
+    animating_ = true;
+    endRequested_ = false;
+    ended_ = false;
+    totalFrames_ = 0;
+}
+
+}  // namespace ve

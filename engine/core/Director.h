@@ -1,0 +1,136 @@
+// The director: the one running scene and its replacement (directly or through a transition),
+// the frame loop, the GL view and window size, the game-thread queue, and the engine's
+// scheduler, action manager and event dispatcher.
+//
+// A frame, mainLoop(dt):
+//   0. run the functions queued with runOnGameThread (every frame, even while stopped);
+//   1. apply the pending scene replacement (only the latest request since the last frame);
+//   2. the scheduler: due jobs, then the action manager's step; a transition whose effect
+//      ended in this step is finished at once (the dispatcher is switched on again);
+//   3. draw, when a renderer is set: beginFrame, visit the transition or the running scene,
+//      endFrame, then the view's swapBuffers;
+//   4. drain the autorelease pool.
+// While the animation is stopped, a frame is only steps 0 and 4: no replacement, no time, no
+// drawing. After end(), the next frame tears the scenes down and later frames do nothing.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Geometry.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/Scheduler.h"
+
+namespace ve {
+
+class GLView;
+class Renderer;
+class Scene;
+class TransitionScene;
+
+class Director {
+public:
+    using ReplaceSceneHook = std::function<void(Scene* outgoing, Scene* incoming)>;
+
+    static Director* getInstance();
+
+    // --- Scenes ---
+    // The first scene: entered at once (no frame needed); with a scene already running it acts
+    // as replaceScene. The hook is called with a null outgoing scene.
+    void runWithScene(Scene* scene);
+    // Replaces the running scene at the start of the next frame; a later request before that
+    // frame wins and the earlier scene is dropped without ever entering. A TransitionScene is
+    // run as the effect between the two; a new replacement while one runs finishes it first.
+    void replaceScene(Scene* scene);
+    // The scene being run. During a transition this is already the incoming scene (it has
+    // entered); the transition itself is getRunningTransition().
+    Scene* getRunningScene() const { return runningScene_; }
+    TransitionScene* getRunningTransition() const { return transition_; }
+    // Called on every applied replacement, before the outgoing scene exits and the incoming
+    // one enters, with the real incoming scene (a transition's scene, not the transition).
+    void setReplaceSceneHook(ReplaceSceneHook hook) { replaceHook_ = std::move(hook); }
+
+    // --- Frame ---
+    void mainLoop(float dt);
+    void stopAnimation() { animating_ = false; }
+    void startAnimation() { animating_ = true; }
+    bool isAnimating() const { return animating_; }
+    // Ends the engine at the next frame: scenes exit and are released, the view ends.
+    void end() { endRequested_ = true; }
+    bool isEnded() const { return ended_; }
+    // Frames that ran steps 1 to 3.
+    uint64_t getTotalFrames() const { return totalFrames_; }
+    // Thread-safe: `fn` runs on the game thread at the start of the next frame.
+    void runOnGameThread(std::function<void()> fn);
+
+    // --- View ---
+    // Retained; the previous view is released.
+    void setOpenGLView(GLView* view);
+    GLView* getOpenGLView() const { return view_; }
+    // The design size once a design resolution is set, the frame size before; zero without
+    // a view.
+    Size getWinSize() const;
+    Size getWinSizeInPixels() const;
+    Size getVisibleSize() const;
+    Vec2 getVisibleOrigin() const;
+    // View point (pixels, origin top-left) <-> design point (origin bottom-left).
+    Vec2 convertToGL(const Vec2& viewPoint) const;
+    Vec2 convertToUI(const Vec2& glPoint) const;
+
+    void setContentScaleFactor(float factor) { contentScaleFactor_ = factor; }
+    float getContentScaleFactor() const { return contentScaleFactor_; }
+    // The runner's frame pacing; the engine itself only stores it.
+    void setAnimationInterval(float seconds) { animationInterval_ = seconds; }
+    float getAnimationInterval() const { return animationInterval_; }
+    void setDisplayStats(bool display) { displayStats_ = display; }
+    bool isDisplayStats() const { return displayStats_; }
+
+    // Not owned; null switches drawing off.
+    void setRenderer(Renderer* renderer) { renderer_ = renderer; }
+    Renderer* getRenderer() const { return renderer_; }
+
+    Scheduler* getScheduler() { return &scheduler_; }
+    ActionManager* getActionManager() { return &actionManager_; }
+    EventDispatcher* getEventDispatcher() { return &eventDispatcher_; }
+
+    // Back to a fresh engine, between frames: scenes exit and are released; every job, action,
+    // listener, touch, queued function and cached sprite frame goes; the hook, view and
+    // renderer are cleared; settings return to their defaults; the pool is drained.
+    void reset();
+
+private:
+    Director();
+    void applyPendingScene();
+    void finishTransition();
+    void teardownScenes();
+    void drawScene();
+    void runQueue();
+
+    Scheduler scheduler_;
+    ActionManager actionManager_;
+    EventDispatcher eventDispatcher_;
+
+    Scene* runningScene_ = nullptr;
+    Scene* pendingScene_ = nullptr;
+    TransitionScene* transition_ = nullptr;
+    ReplaceSceneHook replaceHook_;
+
+    GLView* view_ = nullptr;
+    Renderer* renderer_ = nullptr;
+    float contentScaleFactor_ = 1;
+    float animationInterval_;
+    bool displayStats_ = false;
+    bool animating_ = true;
+    bool endRequested_ = false;
+    bool ended_ = false;
+    uint64_t totalFrames_ = 0;
+
+    std::mutex queueMutex_;
+    std::vector<std::function<void()>> queue_;
+    std::vector<std::function<void()>> draining_;
+};
+
+}  // namespace ve

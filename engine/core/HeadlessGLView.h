@@ -1,0 +1,16 @@
+// A view without a GL surface: a frame size and a design resolution for runs where drawing is
+// off (tests, headless runs without a renderer).
+#pragma once
+
+#include "engine/core/GLView.h"
+
+namespace ve {
+
+class HeadlessGLView : public GLView {
+public:
+    static constexpr Size kDefaultFrameSize{640, 1136};
+    static HeadlessGLView* create(const std::string& name,
+                                  const Size& frameSize = kDefaultFrameSize);
+};
+
+}  // namespace ve

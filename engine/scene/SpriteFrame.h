@@ -1,0 +1,52 @@
+// A sprite frame: a rectangle of an image (by file name), possibly rotated in its sheet, with
+// the untrimmed size it stands for.
+#pragma once
+
+#include <string>
+
+#include "engine/base/Geometry.h"
+#include "engine/base/Ref.h"
+
+namespace ve {
+
+class Texture2D;
+
+class SpriteFrame : public Ref {
+public:
+    // original size = rect size, no offset.
+    static SpriteFrame* create(const std::string& fileName, const Rect& rect);
+    static SpriteFrame* create(const std::string& fileName, const Rect& rect, bool rotated,
+                               const Vec2& offset, const Size& originalSize);
+    // The whole image, measured from its PNG header; a missing image is reported once and
+    // stands in as a 64 x 64 placeholder.
+    static SpriteFrame* createWithFile(const std::string& fileName);
+
+    const std::string& getFileName() const { return fileName_; }
+    const Rect& getRect() const { return rect_; }
+    void setRect(const Rect& rect) { rect_ = rect; }
+    bool isRotated() const { return rotated_; }
+    const Vec2& getOffset() const { return offset_; }
+    const Size& getOriginalSize() const { return originalSize_; }
+    bool isPlaceholder() const { return placeholder_; }
+
+    // Not retained yet: wired in with the renderer's textures.
+    void setTexture(Texture2D* texture) { texture_ = texture; }
+    Texture2D* getTexture() const { return texture_; }
+
+    SpriteFrame* clone() const;
+
+private:
+    friend class Sprite;
+    bool init(const std::string& fileName, const Rect& rect, bool rotated, const Vec2& offset,
+              const Size& originalSize);
+
+    std::string fileName_;
+    Rect rect_;
+    bool rotated_ = false;
+    bool placeholder_ = false;
+    Vec2 offset_;
+    Size originalSize_;
+    Texture2D* texture_ = nullptr;
+};
+
+}  // namespace ve
