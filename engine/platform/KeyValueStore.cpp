@@ -323,7 +323,7 @@ KeyValueStore::OpenResult KeyValueStore::openDatabase(const std::string& path, s
             return fail(rc);
         rc = sqlite3_exec(db_,
                           "PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON; "
-                          "PRAGMA journal_size_limit=1048576",
+                          "PRAGMA wal_autocheckpoint=100; PRAGMA journal_size_limit=1048576",
                           nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             return fail(rc);
