@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "engine/base/Log.h"
 #include "engine/render/GLHeaders.h"
@@ -39,6 +40,19 @@ bool GLRenderer::init() {
     }
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
+    // The quad indices of a whole segment, written once: an index buffer that never changes
+    // lets drivers that scan indices for their range keep the answers.
+    std::vector<uint16_t> indices(static_cast<size_t>(kSegmentQuads) * 6);
+    for (uint32_t q = 0; q < kSegmentQuads; ++q) {
+        uint16_t base = static_cast<uint16_t>(q * 4);
+        uint16_t* i = &indices[q * 6];
+        i[0] = base, i[1] = base + 1, i[2] = base + 2;
+        i[3] = base + 2, i[4] = base + 1, i[5] = base + 3;
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2),
+                 indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
     glBindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -158,27 +172,19 @@ void GLRenderer::uploadVertices(const RenderQueue& queue) {
     const auto& vertices = queue.vertices();
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     size_t bytes = vertices.size() * sizeof(Vertex);
-    // A fresh store each pass, so the driver never waits for the previous pass to finish.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(bytes, 1)),
-                 bytes ? vertices.data() : nullptr, GL_STREAM_DRAW);
-    vertexCapacity_ = bytes;
-    ++uploads_;
-
-    uint32_t needed = std::min<uint32_t>(queue.drawnQuads(), kSegmentQuads);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    if (needed > indexQuads_) {
-        uint32_t quads = std::min<uint32_t>(std::max(needed, indexQuads_ * 2), kSegmentQuads);
-        std::vector<uint16_t> indices(static_cast<size_t>(quads) * 6);
-        for (uint32_t q = 0; q < quads; ++q) {
-            uint16_t base = static_cast<uint16_t>(q * 4);
-            uint16_t* i = &indices[q * 6];
-            i[0] = base, i[1] = base + 1, i[2] = base + 2;
-            i[3] = base + 2, i[4] = base + 1, i[5] = base + 3;
-        }
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * 2),
-                     indices.data(), GL_STATIC_DRAW);
-        indexQuads_ = quads;
+    // A still scene repeats its vertices: the buffer keeps them, and the driver can treat it as
+    // unchanged (software drivers draw much faster from a buffer left alone).
+    bool same = bytes == uploaded_.size() * sizeof(Vertex) &&
+                (bytes == 0 || std::memcmp(vertices.data(), uploaded_.data(), bytes) == 0);
+    if (!same) {
+        // A fresh store, so the driver never waits for the previous pass to finish with it.
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(std::max<size_t>(bytes, 1)),
+                     bytes ? vertices.data() : nullptr, GL_STREAM_DRAW);
+        uploaded_ = vertices;
+        ++uploads_;
     }
+
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     boundSegment_ = 0xffffffff;
 }
 

@@ -78,8 +78,7 @@ private:
 
     uint32_t vertexBuffer_ = 0;
     uint32_t indexBuffer_ = 0;
-    size_t vertexCapacity_ = 0;  // bytes
-    uint32_t indexQuads_ = 0;    // quads the index buffer covers
+    std::vector<Vertex> uploaded_;  // what the vertex buffer holds
     uint32_t whiteTexture_ = 0;
     RefPtr<GLProgram> defaultProgram_;
     uint64_t contextId_ = 0;

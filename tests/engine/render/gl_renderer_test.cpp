@@ -11,6 +11,7 @@
 #include "engine/render/GLProgram.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/ProgramState.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
 #include "tests/engine/render/RenderTestUtil.h"
@@ -166,6 +167,38 @@ TEST_F(GLRendererTest, MoreQuadsThanSixteenBitIndicesReachAreAllDrawn) {
     EXPECT_TRUE(near(probe(f, 0, 0), kGreen));
     EXPECT_TRUE(near(probe(f, 3615 % 64, 3615 / 64), kGreen));
     EXPECT_TRUE(near(probe(f, 3616 % 64, 3616 / 64), kRed));
+}
+
+TEST_F(GLRendererTest, RepeatedAndChangedFramesBothDrawTheirOwnVertices) {
+    for (float x : {0.0f, 0.0f, 32.0f}) {
+        renderer_->beginFrame();
+        renderer_->addQuad(0, rectQuad(x, 0, 32, 64, kGreen), nullptr, nullptr, {});
+        renderer_->endFrame();
+        Image f = frame();
+        EXPECT_TRUE(near(probe(f, static_cast<int>(x) + 16, 30), kGreen)) << x;
+        EXPECT_TRUE(near(probe(f, 48 - static_cast<int>(x), 30), kBlack)) << x;
+    }
+}
+
+TEST_F(GLRendererTest, TargetDrawnFromCustomWorkDoesNotDisturbTheFramesVertices) {
+    RefPtr<RenderTarget> target = RenderTarget::create(8, 8);
+    renderer_->beginFrame();
+    renderer_->addQuad(0, rectQuad(0, 0, 16, 16, kRed), nullptr, nullptr, {});
+    renderer_->addCustom(0, [&] {
+        target->beginWithClear(renderer_.get(), 0, 0, 0, 0);
+        renderer_->addQuad(0, rectQuad(0, 0, 8, 8, kBlue), nullptr, nullptr, {});
+        renderer_->addQuad(0, rectQuad(2, 2, 4, 4, kBlue), nullptr, nullptr, {});
+        target->end(renderer_.get());
+    });
+    renderer_->addQuad(0, rectQuad(48, 48, 16, 16, kGreen), nullptr, nullptr, {});
+    renderer_->endFrame();
+    Image f = frame();
+    EXPECT_TRUE(near(probe(f, 8, 8), kRed));
+    EXPECT_TRUE(near(probe(f, 56, 56), kGreen));
+    EXPECT_TRUE(near(probe(f, 30, 30), kBlack));
+    auto inside = target->readPixels();
+    ASSERT_TRUE(inside.has_value());
+    EXPECT_TRUE(near(inside->pixel(4, 4), kBlue));
 }
 
 // A program without MVP whose colour comes from a uniform set by a callback, as the hue
