@@ -14,6 +14,10 @@
 #include "game/app/GameGlobals.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
+#if __has_include("game/menus/RatePopup.h")
+#include "game/menus/RatePopup.h"
+#define VP_HAS_RATE_POPUP 1
+#endif
 #if __has_include("game/menus/SplashScreen.h")
 #include "game/menus/SplashScreen.h"
 #define VP_HAS_SPLASH 1
@@ -136,6 +140,9 @@ bool GameApp::applicationDidFinishLaunching() {
     CommanBridge* bridge = CommanBridge::getInstance();
     bridge->installSceneReplaceHook();
     bridge->registerNativeMethods();
+#ifdef VP_HAS_RATE_POPUP
+    bridge->setReviewPopupFactory([] { return RatePopup::create(); });
+#endif
 
     // 10. The first scene, without a transition.
 #ifdef VP_HAS_SPLASH

@@ -17,10 +17,6 @@
 #include "host/HostMethods.h"
 #include "host/HostServices.h"
 #include "vp_settings.h"
-#if __has_include("game/menus/RatePopup.h")
-#include "game/menus/RatePopup.h"
-#define VP_HAS_RATE_POPUP 1
-#endif
 
 namespace {
 
@@ -80,6 +76,7 @@ void CommanBridge::resetForNewProcess() {
     fullAdCount = 7;
     host_ = nullptr;
     plugin_ = nullptr;
+    popupFactory_ = nullptr;
 }
 
 // --- Native methods ---
@@ -212,15 +209,15 @@ void CommanBridge::showReviewPopUp() {
     ve::Scene* scene = runningScene();
     if (!scene)
         return;
-#ifdef VP_HAS_RATE_POPUP
-    RatePopup* popup = RatePopup::create();
+    if (!popupFactory_) {
+        VE_LOGW(kTag, "no rate popup in this module");
+        return;
+    }
+    ve::Node* popup = popupFactory_();
     if (!popup)
         return;
     popup->setName(kRatePopupName);
     scene->addChild(popup, kRatePopupZ);
-#else
-    VE_LOGW(kTag, "rate popup not built into this module");
-#endif
 }
 
 void CommanBridge::Remove_ReviewPopUP() {

@@ -4,6 +4,7 @@
 // store page and review mail, and the native methods the host calls back.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/scene/Layer.h"
@@ -27,6 +28,10 @@ public:
     void registerNativeMethods(vp::host::NativeMethods& table = vp::host::NativeMethods::shared());
     // Sets the director's scene-replacement hook that keeps the banner room.
     void installSceneReplaceHook();
+    // Makes the rate popup (the menus' RatePopup, wired by the application at launch). Without
+    // one, showReviewPopUp shows nothing.
+    using PopupFactory = std::function<ve::Node*()>;
+    void setReviewPopupFactory(PopupFactory factory) { popupFactory_ = std::move(factory); }
 
     // --- For the scenes ---
     void initAdPlugin();
@@ -64,7 +69,8 @@ public:
     void onFullScreenDismissed(const std::string& name) override;
 
     int getFullAdCount() const { return fullAdCount; }
-    // A fresh process's state: fullAdCount 7, the installed host and plug-in (tests).
+    // A fresh process's state: fullAdCount 7, the installed host and plug-in, no popup
+    // factory (tests).
     void resetForNewProcess();
 
     // Node name and z-order of the rate popup on the running scene.
@@ -83,4 +89,5 @@ private:
     int fullAdCount = 7;
     vp::host::HostActivity* host_ = nullptr;
     vp::host::AdPlugin* plugin_ = nullptr;
+    PopupFactory popupFactory_;
 };

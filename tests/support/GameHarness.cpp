@@ -8,7 +8,6 @@
 #include "engine/core/HeadlessGLView.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/services/CommanBridge.h"
 #include "host/NativeMethods.h"
@@ -58,22 +57,19 @@ void GameHarness::setUrlRule(std::function<bool(const std::string& url)> rule) {
     urlRule_ = std::move(rule);
 }
 
-bool GameHarness::launch() {
+bool GameHarness::readyForFirstLaunch() {
     if (gameApp_) {
         ADD_FAILURE() << "launch called twice; use relaunch for a second process";
         return false;
     }
-    gameApp_ = boot<GameApp>();
-    return gameApp_ != nullptr;
+    return true;
 }
 
-bool GameHarness::relaunch() {
+void GameHarness::prepareRelaunch() {
     ve::Director* director = ve::Director::getInstance();
     director->reset();
     director->setOpenGLView(ve::HeadlessGLView::create("harness", gameOptions_.frameSize));
     freshProcessState();
-    gameApp_ = boot<GameApp>();
-    return gameApp_ != nullptr;
 }
 
 void GameHarness::beforeLaunch() {}

@@ -14,12 +14,11 @@
 #include <string_view>
 #include <vector>
 
+#include "game/app/GameApp.h"
 #include "host/AdPlugin.h"
 #include "host/sim/FromThread.h"
 #include "host/sim/SimulatedPhone.h"
 #include "tests/support/Harness.h"
-
-class GameApp;
 
 namespace ve {
 class KeyValueStore;
@@ -37,11 +36,22 @@ public:
     ~GameHarness() override;
 
     // The first launch of this process: GameApp's launch sequence. Returns its result.
-    bool launch();
+    // (Inline, so the test binary itself pulls GameApp out of the game library whatever the
+    // order of the libraries on the link line.)
+    bool launch() {
+        if (!readyForFirstLaunch())
+            return false;
+        gameApp_ = boot<GameApp>();
+        return gameApp_ != nullptr;
+    }
     // A new process on the same saved data: the engine, the globals, the bridge and the
     // native-method table start fresh, the store is reopened from its file, and GameApp
     // launches again.
-    bool relaunch();
+    bool relaunch() {
+        prepareRelaunch();
+        gameApp_ = boot<GameApp>();
+        return gameApp_ != nullptr;
+    }
     GameApp* gameApp() const { return gameApp_; }
 
     // --- Saved data ---
@@ -87,6 +97,8 @@ protected:
     void beforeTeardown() override;
 
 private:
+    bool readyForFirstLaunch();
+    void prepareRelaunch();
     void freshProcessState();
     void installPhone();
     void installUrlOpener();
