@@ -1,28 +1,42 @@
 // GameAudio over the engine's audio engine.
 #include "game/services/GameAudio.h"
 
-#include "engine/base/Log.h"
+#include "engine/platform/AudioEngine.h"
 
 namespace {
-float gMusicVolume = 1.0f;
-float gEffectsVolume = 1.0f;
+ve::AudioEngine& audio() {
+    return ve::AudioEngine::getInstance();
+}
 }  // namespace
 
 void GameAudio::playEffect(const std::string& file) {
-    VE_LOGD("audio", "effect %s", file.c_str());
+    audio().playEffect(file, false, 1.0f, 0.0f, 1.0f);
 }
+
 void GameAudio::setMusicVolume(float volume) {
-    gMusicVolume = volume;
+    audio().setBackgroundMusicVolume(volume);
 }
+
 float GameAudio::getMusicVolume() {
-    return gMusicVolume;
+    return audio().getBackgroundMusicVolume();
 }
+
 void GameAudio::setEffectsVolume(float volume) {
-    gEffectsVolume = volume;
+    audio().setEffectsVolume(volume);
 }
+
 float GameAudio::getEffectsVolume() {
-    return gEffectsVolume;
+    return audio().getEffectsVolume();
 }
-void GameAudio::pauseForBackground() {}
-void GameAudio::resumeFromBackground() {}
-void GameAudio::end() {}
+
+void GameAudio::pauseForBackground() {
+    audio().enterBackground();
+}
+
+void GameAudio::resumeFromBackground() {
+    audio().enterForeground();
+}
+
+void GameAudio::end() {
+    audio().end();
+}

@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/HeadlessGLView.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameGlobals.h"
@@ -33,6 +34,10 @@ void GameHarness::freshProcessState() {
     CommanBridge::getInstance()->resetForNewProcess();
     installPhone();
     installUrlOpener();
+    ve::AudioEngine& audio = ve::AudioEngine::getInstance();
+    audio.useRecordingBackend(true);
+    audio.end();
+    audio.clearRecords();
 }
 
 void GameHarness::installPhone() {
@@ -46,15 +51,31 @@ void GameHarness::installPhone() {
 }
 
 void GameHarness::installUrlOpener() {
-    ve::Application::setUrlOpener([this](const std::string& url) {
-        bool opened = urlRule_ ? urlRule_(url) : true;
-        urlAttempts_.push_back({url, opened});
-        return opened;
-    });
+    urls_.clear();
+    urls_.setFailingWhen({});
+    urls_.setFailing(false);
+    ve::Application::setUrlOpener(urls_.function());
 }
 
-void GameHarness::setUrlRule(std::function<bool(const std::string& url)> rule) {
-    urlRule_ = std::move(rule);
+std::vector<std::string> GameHarness::takeSounds() {
+    std::vector<std::string> files;
+    for (const ve::AudioRecord& record : ve::AudioEngine::getInstance().takeRecords()) {
+        if (!record.startsSound())
+            continue;
+        expectKnownAsset(record.file);
+        files.push_back(record.file);
+    }
+    return files;
+}
+
+std::vector<std::string> GameHarness::takeAudioLines() {
+    std::vector<std::string> lines;
+    for (const ve::AudioRecord& record : ve::AudioEngine::getInstance().takeRecords()) {
+        if (record.startsSound())
+            expectKnownAsset(record.file);
+        lines.push_back(record.describe());
+    }
+    return lines;
 }
 
 bool GameHarness::readyForFirstLaunch() {

@@ -3,7 +3,8 @@
 // installed into the bridge, and offers what a game test needs besides the engine's: the
 // store, the host calls made, the host's callbacks fired (also from another thread), URL
 // answers per address, relaunching on the same saved data, and a check that every image and
-// sound the game asks for is a name of the art-set manifest.
+// sound the game asks for is a name of the art-set manifest. Sounds go to the audio engine's
+// recording backend.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/RecordingUrlOpener.h"
 #include "game/app/GameApp.h"
 #include "host/AdPlugin.h"
 #include "host/sim/FromThread.h"
@@ -74,14 +76,13 @@ public:
     // A plug-in event to the bridge; false when no listener is set.
     bool adEvent(AdEvent event, std::string_view name, FromThread where = FromThread::Caller);
 
-    // --- Addresses ---
-    // Decides which addresses open (default: every one). Every attempt is recorded.
-    void setUrlRule(std::function<bool(const std::string& url)> rule);
-    struct UrlAttempt {
-        std::string url;
-        bool opened;
-    };
-    const std::vector<UrlAttempt>& urlAttempts() const { return urlAttempts_; }
+    // --- Addresses and sounds ---
+    // The URLs the game asked to open; which of them fail is set here (all open by default).
+    ve::RecordingUrlOpener& urls() { return urls_; }
+    // Files of the sounds started (effects and music), in order, since the last take.
+    std::vector<std::string> takeSounds();
+    // The audio engine's call log since the last take, as "effect FILE volume=V" lines.
+    std::vector<std::string> takeAudioLines();
 
     // --- Asset names ---
     // Names of images on stage not in the art-set manifest (each reported as a failure once).
@@ -107,9 +108,9 @@ private:
     Options gameOptions_;
     std::unique_ptr<vp::host::SimulatedPhone> phone_;
     GameApp* gameApp_ = nullptr;
-    std::function<bool(const std::string&)> urlRule_;
-    std::vector<UrlAttempt> urlAttempts_;
+    ve::RecordingUrlOpener urls_;
     std::set<std::string> unknown_;
+    std::set<std::string> checkedSounds_;
     bool checkManifest_ = true;
 };
 

@@ -184,8 +184,8 @@ class OpenTable : public BridgeTest, public testing::WithParamInterface<OpenCase
 
 TEST_P(OpenTable, StorePageAndReviewMail) {
     const OpenCase& c = GetParam();
-    h.setUrlRule([&](const std::string& url) {
-        return url.rfind("mailto:", 0) == 0 ? c.mailOpens : c.storeOpens;
+    h.urls().setFailingWhen([&](const std::string& url) {
+        return !(url.rfind("mailto:", 0) == 0 ? c.mailOpens : c.storeOpens);
     });
     bridge->showReviewPopUp();
     ASSERT_NE(popup(), nullptr);
@@ -194,10 +194,7 @@ TEST_P(OpenTable, StorePageAndReviewMail) {
     } else {
         bridge->giveRate();
     }
-    std::vector<std::string> urls;
-    for (const auto& a : h.urlAttempts())
-        urls.push_back(a.url);
-    EXPECT_EQ(urls, c.attempts);
+    EXPECT_EQ(h.urls().attempts(), c.attempts);
     EXPECT_EQ(popup() == nullptr, c.done);
     EXPECT_EQ(h.store().getIntegerForKey("isReviewCancle"), c.done ? 1 : 0);
     h.advance(0.5f);
