@@ -2,6 +2,8 @@
 // actions start, and what the containers and easings do frame by frame.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <cmath>
 #include <vector>
 
@@ -44,6 +46,9 @@ struct DelayCase {
     float delay;
     int frame;
 };
+void PrintTo(const DelayCase& c, std::ostream* os) {
+    *os << "delay " << c.delay << " s";
+}
 
 class SequenceDelayCall : public ActionTiming, public ::testing::WithParamInterface<DelayCase> {};
 
@@ -132,6 +137,9 @@ struct RotateCase {
     float from, to;
     float halfway;  // rotation after half the duration
 };
+void PrintTo(const RotateCase& c, std::ostream* os) {
+    *os << c.from << " to " << c.to;
+}
 
 class RotateToShorterWay : public ActionTiming, public ::testing::WithParamInterface<RotateCase> {};
 
@@ -209,6 +217,9 @@ struct RepeatCase {
     uint32_t times;
     std::vector<int> frames;
 };
+void PrintTo(const RepeatCase& c, std::ostream* os) {
+    *os << c.times << " times";
+}
 
 class RepeatCount : public ActionTiming, public ::testing::WithParamInterface<RepeatCase> {};
 

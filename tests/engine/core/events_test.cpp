@@ -3,6 +3,8 @@
 // paused and dying listeners, changes during dispatch, touch coordinates, the back key.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 
 #include "engine/core/Director.h"
@@ -94,6 +96,9 @@ struct SwallowCase {
     const char* began;  // log after the press
     const char* ended;  // log added by the release
 };
+void PrintTo(const SwallowCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Swallowing : public EventsTest, public ::testing::WithParamInterface<SwallowCase> {};
 

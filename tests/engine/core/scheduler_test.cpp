@@ -2,6 +2,8 @@
 // handed to jobs, pausing off-stage, death with the node, and changes from inside callbacks.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "engine/core/Director.h"
@@ -40,6 +42,9 @@ struct OnceCase {
     float delay;
     int frame;
 };
+void PrintTo(const OnceCase& c, std::ostream* os) {
+    *os << "delay " << c.delay << " s";
+}
 
 class ScheduleOnce : public SchedulerTest, public ::testing::WithParamInterface<OnceCase> {};
 
@@ -70,6 +75,9 @@ struct RetimeCase {
     float second;  // delay of the second scheduling
     int expected;  // frame of the only run
 };
+void PrintTo(const RetimeCase& c, std::ostream* os) {
+    *os << c.first << " s, then after " << c.retimeAt << " frames " << c.second << " s";
+}
 
 class Retime : public SchedulerTest, public ::testing::WithParamInterface<RetimeCase> {};
 
@@ -108,6 +116,9 @@ struct RepeatCase {
     float delay;
     std::vector<int> frames;
 };
+void PrintTo(const RepeatCase& c, std::ostream* os) {
+    *os << "every " << c.interval << " s, repeat " << c.repeat << ", delay " << c.delay << " s";
+}
 
 class RepeatRuns : public SchedulerTest, public ::testing::WithParamInterface<RepeatCase> {};
 

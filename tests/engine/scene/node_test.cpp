@@ -2,6 +2,8 @@
 // opacity / colour cascading, enter / exit, removal with and without cleanup.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -34,6 +36,9 @@ struct BoxCase {
     bool ignoreAnchor;
     Rect box;
 };
+void PrintTo(const BoxCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class BoundingBox : public ::testing::TestWithParam<BoxCase> {
 protected:
