@@ -8,10 +8,14 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
+#include "engine/platform/AudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Scene.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/services/GameAudio.h"
@@ -157,6 +161,81 @@ TEST(Launch, AudioSwitchesSurviveARestart) {
     ASSERT_TRUE(reread.open(h.storePath()));
     EXPECT_TRUE(reread.getBoolForKey("isMusicOn"));
     EXPECT_FALSE(reread.getBoolForKey("isSoundOn", true));
+}
+
+TEST(Launch, MusicOffAtRestartPlaysSilentlyAndSwitchingOnRaisesIt) {
+    GameHarness h;
+    ASSERT_TRUE(h.launch());
+    GameApp::setMusicStatus(0);
+    ASSERT_TRUE(h.relaunch());
+    ve::AudioEngine& audio = ve::AudioEngine::getInstance();
+    h.takeAudioLines();
+    audio.playBackgroundMusic("bg_music.mp3", true);
+    EXPECT_EQ(h.takeAudioLines(), std::vector<std::string>{"music bg_music.mp3 volume=0"});
+    GameApp::setMusicStatus(1);
+    EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.6f);
+    for (const std::string& line : h.takeAudioLines()) {
+        EXPECT_EQ(line.find("music bg_music.mp3"), std::string::npos) << "restarted: " << line;
+    }
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+}
+
+TEST(Launch, BackgroundStopsTheLoopAndKeepsTheGamesOwnPause) {
+    GameHarness h;
+    ASSERT_TRUE(h.launch());
+    ve::AudioEngine& audio = ve::AudioEngine::getInstance();
+    ve::Director* director = ve::Director::getInstance();
+    audio.playBackgroundMusic("bg_music.mp3", true);
+    unsigned effect = audio.playEffect("tap button.mp3", true);
+    ASSERT_NE(effect, 0u);
+
+    int ticks = 0;
+    director->getRunningScene()->schedule([&](float) { ++ticks; }, "tick");
+    h.gameApp()->applicationDidEnterBackground();
+    EXPECT_FALSE(director->isAnimating());
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_FALSE(audio.isEffectPlaying(effect));
+    h.advance(0.5f);
+    EXPECT_EQ(ticks, 0);
+    h.gameApp()->applicationWillEnterForeground();
+    EXPECT_TRUE(director->isAnimating());
+    EXPECT_TRUE(audio.isBackgroundMusicPlaying());
+    EXPECT_TRUE(audio.isEffectPlaying(effect));
+    h.advance(0.1f);
+    EXPECT_GT(ticks, 0);
+
+    // Music the game paused itself stays paused across the round trip.
+    audio.pauseBackgroundMusic();
+    h.gameApp()->applicationDidEnterBackground();
+    h.gameApp()->applicationWillEnterForeground();
+    EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    EXPECT_TRUE(audio.isEffectPlaying(effect));
+    EXPECT_TRUE(h.store().getBoolForKey("isMusicOn"));  // the store is not touched
+}
+
+TEST(Launch, EntryPointReplacesTheApplicationAndDestructionEndsAudio) {
+    GameHarness h;  // not launched: the entry point makes the application object itself
+    ve::AudioEngine& audio = ve::AudioEngine::getInstance();
+    GameApp* first = vp_game_main();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(currentGameApp(), first);
+    EXPECT_EQ(ve::Application::getInstance(), first);
+    EXPECT_TRUE(h.logged("velvet pageant module loaded"));
+    audio.clearRecords();
+    GameApp* second = vp_game_main();
+    EXPECT_EQ(currentGameApp(), second);
+    EXPECT_EQ(ve::Application::getInstance(), second);
+    auto ended = [&] {
+        for (const ve::AudioRecord& r : audio.takeRecords())
+            if (r.call == ve::AudioRecord::Call::End)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(ended());
+    destroyGameApp();
+    EXPECT_EQ(currentGameApp(), nullptr);
+    EXPECT_EQ(ve::Application::getInstance(), nullptr);
+    EXPECT_TRUE(ended());
 }
 
 // A first launch killed after `writes` keys of the defaults table.
