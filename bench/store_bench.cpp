@@ -171,6 +171,7 @@ BENCHMARK(BM_Xml_400SetsOneBatch)->UseRealTime()->Unit(benchmark::kMicrosecond);
 // Console output plus a summary of the three ratios the store has to meet.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
+    SummaryReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <bit>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -77,7 +76,8 @@ std::string uriEscaped(const std::string& path) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : path) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (plain || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
             out.push_back(static_cast<char>(c));
         } else {
             out += '%';
@@ -166,7 +166,7 @@ Statement prepare(sqlite3* db, const char* sql) {
     return Statement(stmt);
 }
 
-// Runs a statement that returns one text row (pragmas); empty optional text on error.
+// Runs a statement that returns one text row (pragmas) into OUT; returns the SQLite code.
 int singleText(sqlite3* db, const char* sql, std::string& out) {
     sqlite3_stmt* raw = nullptr;
     int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
@@ -316,18 +316,19 @@ KeyValueStore::OpenResult KeyValueStore::openDatabase(const std::string& path, s
     if (readOnly)
         return openReadOnly(path, why);
 
-    std::string mode = "wal";
-    {
-        rc = singleText(db_, "PRAGMA journal_mode=WAL", mode);
-        if (rc != SQLITE_OK)
-            return fail(rc);
-        rc = sqlite3_exec(db_,
-                          "PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON; "
-                          "PRAGMA wal_autocheckpoint=100; PRAGMA journal_size_limit=1048576",
-                          nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            return fail(rc);
-    }
+    // FULL: a COMMIT returns only once the WAL is fsynced. Checkpoints every 100 pages keep
+    // the WAL small, so after the first round commits overwrite it in place (no size change
+    // for fdatasync to journal).
+    std::string mode;
+    rc = singleText(db_, "PRAGMA journal_mode=WAL", mode);
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    rc = sqlite3_exec(db_,
+                      "PRAGMA synchronous=FULL; PRAGMA cell_size_check=ON; "
+                      "PRAGMA wal_autocheckpoint=100; PRAGMA journal_size_limit=1048576",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc);
     std::string check;
     rc = singleText(db_, "PRAGMA quick_check", check);
     if (rc != SQLITE_OK)
@@ -337,11 +338,9 @@ KeyValueStore::OpenResult KeyValueStore::openDatabase(const std::string& path, s
         closeDatabase();
         return OpenResult::Damaged;
     }
-    if (!readOnly) {
-        rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK)
-            return fail(rc);
-    }
+    rc = sqlite3_exec(db_, kSchema, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        return fail(rc);
     rc = loadRows(why);
     if (rc != SQLITE_OK) {
         closeDatabase();
@@ -415,12 +414,13 @@ int KeyValueStore::loadRows(std::string& why) {
             ++skipped;
             continue;
         }
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
-                        static_cast<size_t>(sqlite3_column_bytes(s, 0)));
+        // Text first, then its length, as SQLite asks.
+        const char* keyText = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+        std::string key(keyText, static_cast<size_t>(sqlite3_column_bytes(s, 0)));
         int64_t type = sqlite3_column_int64(s, 1);
         int valueType = sqlite3_column_type(s, 2);
-        int64_t n = sqlite3_column_int64(s, 2);
         bool isInt = valueType == SQLITE_INTEGER;
+        int64_t n = isInt ? sqlite3_column_int64(s, 2) : 0;
         Value v;
         if (type == static_cast<int>(Type::Bool) && isInt && (n == 0 || n == 1)) {
             v = n != 0;
@@ -433,8 +433,8 @@ int KeyValueStore::loadRows(std::string& why) {
         } else if (type == static_cast<int>(Type::Double) && isInt) {
             v = std::bit_cast<double>(n);
         } else if (type == static_cast<int>(Type::String) && valueType == SQLITE_TEXT) {
-            v = std::string(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)),
-                            static_cast<size_t>(sqlite3_column_bytes(s, 2)));
+            const char* text = reinterpret_cast<const char*>(sqlite3_column_text(s, 2));
+            v = std::string(text, static_cast<size_t>(sqlite3_column_bytes(s, 2)));
         } else {
             ++skipped;
             continue;

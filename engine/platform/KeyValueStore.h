@@ -1,6 +1,6 @@
 // The persistent key-value store: typed values under string keys in one SQLite database (WAL
 // journal) in the app's writable folder, with durable flushes, atomic batches and recovery from
-// an unreadable file.
+// an unreadable file. Every entry is also held in memory, so reads never touch the disk.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +33,7 @@ public:
     // Groups every write made while it lives into one atomic, durable commit at its end: after
     // a kill either all of them or none are on disk. flush() inside a batch commits nothing
     // and returns true; the batch's end does the commit. Batches nest; the outermost commits.
+    // Writes made before the batch and not flushed yet join its commit.
     class Batch {
     public:
         explicit Batch(KeyValueStore& store = KeyValueStore::getInstance());

@@ -207,9 +207,9 @@ TEST_F(KeyValueStoreTest, ReadingWithAnotherTypeConverts) {
 
 TEST_F(KeyValueStoreTest, OddKeysAndValuesAreStoredFaithfully) {
     const std::vector<std::string> keys = {
-        "with space", "it's", "say \"hi\"", "100%",        "%d %s %n %%", "'; DROP TABLE kv; --",
-        "Größe",      "名前", "emoji 😀",    "back\\slash", "new\nline",   "tab\there",
-        "",           "?1",
+        "with space",           "it's",      "say \"hi\"", "100%",    "%d %s %n %%",
+        "'; DROP TABLE kv; --", "Größe",     "名前",       "emoji 😀", "caf\xe9 (not UTF-8)",
+        "back\\slash",          "new\nline", "tab\there",  "",        "?1",
     };
     {
         KeyValueStore store;
@@ -306,7 +306,6 @@ TEST_F(KeyValueStoreTest, FlushedValuesSurviveSigkillAndTheFileStaysSound) {
     int nextBatch = 0;
     int lastFlushed = -1;
     int lastBatch = -1;
-    int roundsWithProgress = 0;
     constexpr int kRounds = 40;
     for (int round = 0; round < kRounds; ++round) {
         bool batches = round % 2 == 1;
@@ -315,23 +314,29 @@ TEST_F(KeyValueStoreTest, FlushedValuesSurviveSigkillAndTheFileStaysSound) {
                           (batches ? "batch" : "keys");
         ASSERT_TRUE(child.start(test::kRoleStoreWriter, arg)) << std::strerror(errno);
         std::string line;
-        // Every eighth round is killed while it starts and opens the store.
+        int got = -1;
+        auto take = [&](const std::string& l) {
+            if (l.rfind("flushed ", 0) == 0 || l.rfind("batch ", 0) == 0) {
+                got = std::stoi(l.substr(l.find(' ') + 1));
+            }
+        };
+        // Every eighth round is killed while it starts and opens the store; the others at a
+        // random moment after the open, half of them only after a first commit, so the test
+        // writes something whatever the machine's speed.
         if (round % 8 != 0) {
             ASSERT_TRUE(child.readLine(line));
             ASSERT_EQ(line, "ready");
+            if ((round / 2) % 2 == 0) {
+                ASSERT_TRUE(child.readLine(line));
+                take(line);
+            }
             ::usleep(static_cast<useconds_t>(Random::intIn(0, 20000)));
         }
         child.killNow();
-        int got = -1;
-        while (child.readLine(line)) {
-            if (line.rfind("flushed ", 0) == 0 || line.rfind("batch ", 0) == 0) {
-                got = std::stoi(line.substr(line.find(' ') + 1));
-            }
-        }
+        while (child.readLine(line))
+            take(line);
         int status = child.wait();
         ASSERT_TRUE(WIFSIGNALED(status)) << "writer ended by itself, status " << status;
-        if (got >= 0)
-            ++roundsWithProgress;
         if (batches && got >= 0)
             lastBatch = std::max(lastBatch, got);
         if (!batches && got >= 0)
@@ -369,8 +374,6 @@ TEST_F(KeyValueStoreTest, FlushedValuesSurviveSigkillAndTheFileStaysSound) {
         nextKey = lastFlushed + 1;
         nextBatch = lastBatch + 1;
     }
-    // The kills did land while the writers were writing.
-    EXPECT_GE(roundsWithProgress, kRounds / 2);
     EXPECT_GT(lastFlushed, 0);
     EXPECT_GT(lastBatch, 0);
     EXPECT_TRUE(log.matching("unreadable").empty());
