@@ -429,7 +429,7 @@ TEST_F(KeyValueStoreTest, DamagedFileIsReportedMovedAsideAndReplaced) {
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_EQ(log.lines().size(), 1u);
         EXPECT_NE(reports[0].find(path + ".corrupt-1"), std::string::npos) << reports[0];
-        // The damaged bytes are kept for inspection; the fresh store starts empty and works.
+        // The damaged bytes are kept as they were; the fresh store starts empty and works.
         EXPECT_EQ(readFile(path + ".corrupt-1"), c.bytes);
         EXPECT_TRUE(store.entries().empty());
         EXPECT_FALSE(store.getBoolForKey("isGameLaunchFirstTime"));
