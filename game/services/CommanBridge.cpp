@@ -221,14 +221,13 @@ void CommanBridge::showReviewPopUp() {
 }
 
 void CommanBridge::Remove_ReviewPopUP() {
-    ve::Scene* scene = runningScene();
-    if (!scene) {
-        isReviewRunning = 0;
-        return;
-    }
-    scene->runAction(ve::Sequence::create(ve::DelayTime::create(kReviewFlagDelay),
-                                          ve::CallFunc::create([] { isReviewRunning = 0; })));
-    scene->removeChildByName(kRatePopupName, true);
+    // The flag is cleared by a job of the bridge itself rather than an action of the running
+    // scene, so a scene replaced within the 0.3 s cannot leave it set for good.
+    ve::Director::getInstance()->getScheduler()->schedule([](float) { isReviewRunning = 0; }, this,
+                                                          0, 0, kReviewFlagDelay, false,
+                                                          "Remove_ReviewPopUP");
+    if (ve::Scene* scene = runningScene())
+        scene->removeChildByName(kRatePopupName, true);
 }
 
 bool CommanBridge::openUrl(const std::string& url) {

@@ -101,6 +101,23 @@ TEST(Launch, SetsTheDesignSpaceAndKeepsTheFrameSize) {
     EXPECT_EQ(ve::GLView::getGLContextAttrs(), (ve::GLContextAttrs{8, 8, 8, 8, 24, 8}));
 }
 
+TEST(Launch, MakesItsOwnViewOnlyWhenTheHostHasNone) {
+    ve::Director* director = ve::Director::getInstance();
+    {
+        GameHarness h;
+        ve::GLView* hosts = director->getOpenGLView();
+        ASSERT_TRUE(h.launch());
+        EXPECT_EQ(director->getOpenGLView(), hosts);
+    }
+    GameHarness bare;
+    director->setOpenGLView(nullptr);
+    ASSERT_TRUE(bare.launch());
+    ASSERT_NE(director->getOpenGLView(), nullptr);
+    EXPECT_EQ(director->getOpenGLView()->getViewName(), "velvetpageantstudio");
+    EXPECT_EQ(director->getWinSize(), ve::Size(640, 1136));
+    EXPECT_EQ(CurscreenSize, director->getOpenGLView()->getFrameSize());
+}
+
 TEST(Launch, SecondLaunchKeepsProgressAndResetsBannerScale) {
     GameHarness h;
     ASSERT_TRUE(h.launch());

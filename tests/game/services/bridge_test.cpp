@@ -169,6 +169,13 @@ TEST_F(BridgeTest, RemovingThePopupClearsTheFlagAfterPointThreeSeconds) {
     EXPECT_EQ(isReviewRunning, 1);
     h.advance(0.1f);
     EXPECT_EQ(isReviewRunning, 0);
+
+    // A scene change right after the removal does not keep the flag set.
+    bridge->showReviewPopUp();
+    bridge->Remove_ReviewPopUP();
+    ve::Director::getInstance()->replaceScene(ve::Scene::create());
+    h.advance(0.35f);
+    EXPECT_EQ(isReviewRunning, 0);
 }
 
 struct OpenCase {
