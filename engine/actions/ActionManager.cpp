@@ -56,14 +56,13 @@ void ActionManager::releaseSlot(Element* element, size_t index) {
 }
 
 void ActionManager::dropElement(Element* element) {
+    // Marked now, freed by compact(): removing many targets stays linear.
     byTarget_.erase(element->target);
-    if (updating_) {
-        element->dead = true;
-        needsCompaction_ = true;
-    } else {
-        elements_.erase(std::find(elements_.begin(), elements_.end(), element));
-        delete element;
-    }
+    element->dead = true;
+    ++deadElements_;
+    needsCompaction_ = true;
+    if (!updating_ && !bulkRemoval_ && deadElements_ > 64 && deadElements_ * 2 > elements_.size())
+        compact();
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -120,10 +119,13 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
-    std::vector<Element*> all = elements_;
-    for (Element* element : all)
-        if (!element->dead)
-            removeAllActionsFromTarget(element->target);
+    bulkRemoval_ = true;
+    for (size_t i = 0; i < elements_.size(); ++i)
+        if (!elements_[i]->dead)
+            removeAllActionsFromTarget(elements_[i]->target);
+    bulkRemoval_ = false;
+    if (!updating_)
+        compact();
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
@@ -205,6 +207,7 @@ void ActionManager::update(float dt) {
 
 void ActionManager::compact() {
     needsCompaction_ = false;
+    deadElements_ = 0;
     std::erase_if(elements_, [this](Element* element) {
         if (!element->dead && element->holes) {
             std::erase(element->actions, nullptr);

@@ -62,8 +62,10 @@ private:
     std::vector<Element*> elements_;
     std::unordered_map<const Node*, Element*> byTarget_;
     uint64_t frame_ = 0;
+    size_t deadElements_ = 0;
     bool inFrame_ = false;
     bool updating_ = false;
+    bool bulkRemoval_ = false;
     bool needsCompaction_ = false;
 };
 

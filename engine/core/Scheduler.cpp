@@ -72,8 +72,7 @@ Scheduler::Job* Scheduler::find(const void* target, const std::string& key) cons
 
 void Scheduler::kill(Job* job) {
     job->dead = true;
-    auto& list = job->owner->jobs;
-    list.erase(std::find(list.begin(), list.end(), job));
+    std::erase(job->owner->jobs, job);
     if (!job->running)
         job->callback = nullptr;
     job->replacement = nullptr;

@@ -120,6 +120,29 @@ TEST_F(ActionManagerTest, ActionsOfANodeNotYetOnStageWaitForItToEnter) {
     EXPECT_EQ(node->getPositionX(), 30.0f);
 }
 
+TEST_F(ActionManagerTest, RemovingManyNodesBetweenFramesKeepsTheOthersRunning) {
+    std::vector<Node*> kept;
+    std::vector<Node*> doomed;
+    for (int i = 0; i < 300; ++i) {
+        Node* n = Node::create();
+        scene->addChild(n);
+        n->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+        (i % 3 ? doomed : kept).push_back(n);
+    }
+    h.frames(1);
+    for (Node* n : doomed)
+        n->removeFromParent();
+    EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(), 100u);
+    for (Node* n : kept)
+        n->runAction(ScaleTo::create(0.5f, 2));
+    h.frames(59);
+    for (Node* n : kept) {
+        ASSERT_NEAR(n->getPositionX(), 60.0f, 1e-3);
+        ASSERT_EQ(n->getScale(), 2.0f);
+    }
+    EXPECT_EQ(Director::getInstance()->getActionManager()->getNumberOfRunningActions(), 0u);
+}
+
 TEST_F(ActionManagerTest, TagsFindAndStopActions) {
     Node* node = Node::create();
     scene->addChild(node);
