@@ -1,6 +1,8 @@
 // Director: scene replacement and transitions, the frame, the view and the engine reset.
 #include "engine/core/Director.h"
 
+#include <cmath>
+
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/core/FrameTime.h"
@@ -167,6 +169,9 @@ void Director::runQueue() {
 void Director::mainLoop(float dt) {
     if (ended_)
         return;
+    // A clock that went backwards or broke counts as no time.
+    if (!(dt > 0) || !std::isfinite(dt))
+        dt = 0;
     runQueue();
     if (endRequested_) {
         teardownScenes();
