@@ -1,0 +1,34 @@
+// What the script's inspection commands print: a node's class name, the running scene's node
+// tree and the saved keys, as text lines.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/platform/KeyValueStore.h"
+
+namespace ve {
+class Node;
+}
+
+namespace velvet {
+
+// Up to 7 significant digits, no trailing zeros, "-0" as "0": 320, 0.9154929, 1e+09.
+std::string formatNumber(double value);
+
+// The dynamic class of the node without its namespace: "Sprite", "Level_Screen".
+std::string className(const ve::Node& node);
+
+// The class of the scene's layer (its first child in drawing order), "none" without one.
+std::string sceneLayerName(const ve::Node* scene);
+
+// The tree under `root`, depth-first, children in drawing order, one line a node: two spaces
+// per depth, the class, then image= (when it shows a file), x= y= sx= sy= rot= opacity=
+// visible= tag= name= z= gz=.
+std::vector<std::string> treeLines(const ve::Node* root);
+
+// "KEY = VALUE" for every entry, in the store's (sorted) order: bools as true / false, floats
+// with up to 7 significant digits.
+std::vector<std::string> storeLines(const std::vector<ve::KeyValueStore::Entry>& entries);
+
+}  // namespace velvet

@@ -1,0 +1,26 @@
+// RunnerView: the fixed phone frame and the hand-over to the frame output.
+#include "apps/velvet/RunnerView.h"
+
+#include "apps/velvet/FrameOutput.h"
+
+namespace velvet {
+
+RunnerView* RunnerView::create(FrameOutput* output) {
+    return ve::makeAutoreleased<RunnerView>([&](RunnerView& view) {
+        view.output_ = output;
+        view.setViewName("velvet");
+        view.setFrameSize(FrameOutput::kWidth, FrameOutput::kHeight);
+        return true;
+    });
+}
+
+bool RunnerView::isOpenGLReady() {
+    return output_ && output_->isDrawing();
+}
+
+void RunnerView::swapBuffers() {
+    if (output_)
+        output_->present();
+}
+
+}  // namespace velvet

@@ -1,0 +1,80 @@
+// The automation script's language: one command a line, `#` starts a comment. Parsing a line
+// gives a command with checked arguments, nothing (blank or comment), or an error message.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velvet {
+
+enum class CommandKind {
+    Wait,         // wait S
+    Tap,          // tap X Y
+    Press,        // press X Y
+    Move,         // move X Y
+    Release,      // release X Y
+    Drag,         // drag X1 Y1 X2 Y2 S
+    Back,         // back
+    Scene,        // scene
+    Tree,         // tree
+    Store,        // store
+    Set,          // set KEY bool|int|float VALUE
+    Sounds,       // sounds
+    Host,         // host
+    Fire,         // fire EVENT [ARG]
+    Screenshot,   // screenshot FILE
+    Background,   // background
+    Foreground,   // foreground
+    ExpectScene,  // expect-scene NAME
+    Quit,         // quit
+};
+
+// The host callbacks `fire` delivers.
+enum class FireEvent {
+    RewardSuccess,      // reward-success: rewardAdSuccessCallback
+    RewardFailed,       // reward-failed: rewardAdFailedCallback
+    Banner,             // banner HEIGHT: resetviewscale
+    BannerReset,        // banner-reset: resetviewscale1
+    ShareDone,          // share-done: saveShareCallback
+    VolumeOff,          // volume-off
+    VolumeOn,           // volume-on
+    AdmobBanner,        // admob-banner HEIGHT: the plug-in's banner "home" received
+    AdmobBannerFailed,  // admob-banner-failed
+    AdmobPresented,     // admob-presented: full-screen "gameover" about to be presented
+    AdmobDismissed,     // admob-dismissed
+};
+
+enum class ValueType { Bool, Int, Float };
+
+struct Command {
+    CommandKind kind = CommandKind::Quit;
+    // Wait: {S}; Tap/Press/Move/Release: {X, Y}; Drag: {X1, Y1, X2, Y2, S};
+    // Fire: {ARG} for the events that take one.
+    std::vector<float> numbers;
+    // Set: the key; Screenshot: the file; ExpectScene: the scene name.
+    std::string text;
+    // Set.
+    ValueType valueType = ValueType::Int;
+    bool boolValue = false;
+    int intValue = 0;
+    float floatValue = 0;
+    // Fire.
+    FireEvent event = FireEvent::RewardSuccess;
+};
+
+struct ParsedLine {
+    // Set for a command; empty for a blank line, a comment or an error.
+    std::optional<Command> command;
+    // Non-empty when the line is malformed: what is wrong with it.
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+ParsedLine parseLine(std::string_view line);
+
+// The script event name of FireEvent ("reward-success"...).
+std::string_view fireEventName(FireEvent event);
+
+}  // namespace velvet
