@@ -37,7 +37,10 @@ std::unique_ptr<GameApp>& owningPointer() {
 
 }  // namespace
 
-GameApp::GameApp() = default;
+GameApp::GameApp() {
+    // The host may call its native methods as soon as the module is loaded, before the launch.
+    CommanBridge::getInstance()->registerNativeMethods();
+}
 
 GameApp::~GameApp() {
     GameAudio::end();
@@ -139,7 +142,6 @@ bool GameApp::applicationDidFinishLaunching() {
     // The bridge keeps the banner room across every scene replacement.
     CommanBridge* bridge = CommanBridge::getInstance();
     bridge->installSceneReplaceHook();
-    bridge->registerNativeMethods();
 #ifdef VP_HAS_RATE_POPUP
     bridge->setReviewPopupFactory([] { return RatePopup::create(); });
 #endif

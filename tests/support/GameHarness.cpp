@@ -8,6 +8,8 @@
 #include "engine/core/HeadlessGLView.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/HeadlessSurface.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameGlobals.h"
 #include "game/services/CommanBridge.h"
@@ -88,7 +90,9 @@ bool GameHarness::readyForFirstLaunch() {
 
 void GameHarness::prepareRelaunch() {
     ve::Director* director = ve::Director::getInstance();
-    director->reset();
+    director->reset();  // also drops the renderer: a new process draws only when asked again
+    renderer_.reset();
+    surface_.reset();
     director->setOpenGLView(ve::HeadlessGLView::create("harness", gameOptions_.frameSize));
     freshProcessState();
 }
@@ -99,7 +103,34 @@ void GameHarness::afterFrame() {
     checkStageNames();
 }
 
+bool GameHarness::enableDrawing() {
+    if (renderer_)
+        return true;
+    ve::Director* director = ve::Director::getInstance();
+    ve::Size frame = gameOptions_.frameSize;
+    surface_ =
+        ve::HeadlessSurface::create(static_cast<int>(frame.width), static_cast<int>(frame.height));
+    if (!surface_)
+        return false;
+    renderer_ = ve::GLRenderer::create();
+    if (!renderer_) {
+        surface_.reset();
+        return false;
+    }
+    renderer_->setFrameTarget(surface_->framebuffer(), surface_->width(), surface_->height());
+    renderer_->setDesignSize(director->getWinSize());
+    director->setRenderer(renderer_.get());
+    return true;
+}
+
+std::optional<ve::Image> GameHarness::readFrame() const {
+    if (!surface_)
+        return std::nullopt;
+    return surface_->readPixels();
+}
+
 void GameHarness::beforeTeardown() {
+    ve::Director::getInstance()->setRenderer(nullptr);
     vp::host::NativeMethods::shared().clear();
     CommanBridge::getInstance()->resetForNewProcess();
     ve::Director::getInstance()->setReplaceSceneHook({});
@@ -107,6 +138,8 @@ void GameHarness::beforeTeardown() {
         phone_->uninstall();
     // Closed while the writable folder still exists.
     ve::KeyValueStore::destroyInstance();
+    renderer_.reset();
+    surface_.reset();
 }
 
 ve::KeyValueStore& GameHarness::store() const {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/platform/RecordingUrlOpener.h"
+#include "engine/render/Image.h"
 #include "game/app/GameApp.h"
 #include "host/AdPlugin.h"
 #include "host/sim/FromThread.h"
@@ -23,8 +24,10 @@
 #include "tests/support/Harness.h"
 
 namespace ve {
+class GLRenderer;
+class HeadlessSurface;
 class KeyValueStore;
-}
+}  // namespace ve
 
 namespace vp::test {
 
@@ -84,6 +87,13 @@ public:
     // The audio engine's call log since the last take, as "effect FILE volume=V" lines.
     std::vector<std::string> takeAudioLines();
 
+    // --- Drawing ---
+    // Draws every frame from now on into a headless GL surface of the frame size, showing the
+    // design size. False when no GL context can be made here (pixel checks then skip).
+    bool enableDrawing();
+    // The last frame drawn, top row first; nullopt without drawing.
+    std::optional<ve::Image> readFrame() const;
+
     // --- Asset names ---
     // Names of images on stage not in the art-set manifest (each reported as a failure once).
     const std::set<std::string>& unknownAssets() const { return unknown_; }
@@ -109,6 +119,8 @@ private:
     std::unique_ptr<vp::host::SimulatedPhone> phone_;
     GameApp* gameApp_ = nullptr;
     ve::RecordingUrlOpener urls_;
+    std::unique_ptr<ve::HeadlessSurface> surface_;
+    std::unique_ptr<ve::GLRenderer> renderer_;
     std::set<std::string> unknown_;
     std::set<std::string> checkedSounds_;
     bool checkManifest_ = true;
