@@ -1,0 +1,130 @@
+// What the inspection commands print: numbers, class names, the node tree and the store.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "apps/velvet/Inspect.h"
+#include "engine/base/FileUtils.h"
+#include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+namespace {
+
+class LocalLayer : public ve::Layer {};
+
+}  // namespace
+
+namespace outer::inner {
+template <typename T>
+class Holder : public ve::Node {};
+}  // namespace outer::inner
+
+namespace {
+
+// Drains the autorelease pool when the test's nodes go (declared first, so it runs last).
+struct DrainPool {
+    ~DrainPool() { ve::AutoreleasePool::instance().drain(); }
+};
+
+TEST(Inspect, NumbersHaveUpToSevenSignificantDigits) {
+    struct Case {
+        double value;
+        const char* text;
+    };
+    for (const Case& c :
+         {Case{320, "320"}, Case{-250, "-250"}, Case{0, "0"}, Case{-0.0, "0"}, Case{1.05f, "1.05"},
+          Case{0.9f, "0.9"}, Case{1.0f - 96.0f / 1136.0f, "0.915493"}, Case{2.0 / 3.0, "0.6666667"},
+          Case{12345678, "1.234568e+07"}, Case{1e-5, "1e-05"}}) {
+        EXPECT_EQ(velvet::formatNumber(c.value), c.text) << c.value;
+    }
+}
+
+TEST(Inspect, ClassNamesDropTheirNamespaces) {
+    DrainPool drain;
+    ve::RefPtr<ve::Node> sprite(ve::Sprite::create());
+    ve::RefPtr<ve::Node> scene(ve::Scene::createWithSize(ve::Size(640, 1136)));
+    LocalLayer local;
+    outer::inner::Holder<ve::Sprite> holder;
+    EXPECT_EQ(velvet::className(*sprite), "Sprite");
+    EXPECT_EQ(velvet::className(*scene), "Scene");
+    EXPECT_EQ(velvet::className(local), "LocalLayer");
+    // Namespaces inside template arguments stay: they are part of the class.
+    EXPECT_EQ(velvet::className(holder), "Holder<ve::Sprite>");
+}
+
+TEST(Inspect, TheSceneLayerIsTheFirstChildInDrawingOrder) {
+    DrainPool drain;
+    ve::RefPtr<ve::Scene> scene(ve::Scene::createWithSize(ve::Size(640, 1136)));
+    EXPECT_EQ(velvet::sceneLayerName(nullptr), "none");
+    EXPECT_EQ(velvet::sceneLayerName(scene.get()), "none");
+    auto* popup = new LocalLayer();
+    popup->autorelease();
+    scene->addChild(popup, 5000);
+    scene->addChild(ve::Layer::create());
+    EXPECT_EQ(velvet::sceneLayerName(scene.get()), "Layer");
+}
+
+class InspectTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_ = ve::FileUtils::instance().getSearchPaths();
+        const char* assets = std::getenv("VP_ASSET_DIR");
+        ASSERT_NE(assets, nullptr) << "run through ctest (VP_ASSET_DIR)";
+        ve::FileUtils::instance().setSearchPaths({std::string(assets) + "/"});
+    }
+    void TearDown() override { ve::FileUtils::instance().setSearchPaths(saved_); }
+    std::vector<std::string> saved_;
+};
+
+TEST_F(InspectTree, ListsEveryNodeDepthFirstWithItsFields) {
+    DrainPool drain;
+    ve::RefPtr<ve::Scene> scene(ve::Scene::createWithSize(ve::Size(640, 1136)));
+    ve::Layer* layer = ve::Layer::create();
+    scene->addChild(layer);
+    ve::Sprite* back = ve::Sprite::create("Default1.png");
+    back->setPosition(320, 568);
+    back->setScale(1, 1.05f);
+    layer->addChild(back, 2);
+    ve::Node* front = ve::Node::create();
+    front->setRotation(-12.5f);
+    front->setOpacity(150);
+    front->setVisible(false);
+    front->setTag(101);
+    front->setName("RatePopup");
+    front->setGlobalZOrder(100);
+    layer->addChild(front, -1);  // drawn before the sprite, listed first
+
+    std::vector<std::string> lines = velvet::treeLines(scene.get());
+    std::vector<std::string> expected = {
+        "Scene x=0 y=0 sx=1 sy=1 rot=0 opacity=255 visible=1 tag=-1 name= z=0 gz=0",
+        "  Layer x=0 y=0 sx=1 sy=1 rot=0 opacity=255 visible=1 tag=-1 name= z=0 gz=0",
+        "    Node x=0 y=0 sx=1 sy=1 rot=-12.5 opacity=150 visible=0 tag=101 name=RatePopup "
+        "z=-1 gz=100",
+        "    Sprite image=Default1.png x=320 y=568 sx=1 sy=1.05 rot=0 opacity=255 visible=1 "
+        "tag=-1 name= z=2 gz=0",
+    };
+    EXPECT_EQ(lines, expected);
+}
+
+TEST(Inspect, StoreLinesShowEachTypeInItsForm) {
+    using Entry = ve::KeyValueStore::Entry;
+    using Type = ve::KeyValueStore::Type;
+    std::vector<Entry> entries = {
+        {"AdScaleRatio", Type::Float, 1.0f - 96.0f / 1136.0f},
+        {"BestScore", Type::Int, 0},
+        {"Dressup_0_1", Type::Bool, false},
+        {"isMusicOn", Type::Bool, true},
+        {"Total_Chips", Type::Int, -200},
+        {"Tint", Type::Float, 0.1f},
+    };
+    std::vector<std::string> expected = {
+        "AdScaleRatio = 0.915493", "BestScore = 0",      "Dressup_0_1 = false",
+        "isMusicOn = true",        "Total_Chips = -200", "Tint = 0.1",
+    };
+    EXPECT_EQ(velvet::storeLines(entries), expected);
+}
+
+}  // namespace

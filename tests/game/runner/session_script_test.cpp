@@ -1,0 +1,294 @@
+// Scripts run on a headless session in this process: output of each command on the output
+// stream only, messages and exit statuses, the virtual clock, touches and the back key routed
+// past the runner's overlay, host callbacks from another thread, and screenshots.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "apps/velvet/FrameOutput.h"
+#include "apps/velvet/Overlay.h"
+#include "apps/velvet/ScriptRunner.h"
+#include "apps/velvet/Session.h"
+#include "engine/base/ImageInfo.h"
+#include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
+#include "engine/core/EventListenerTouch.h"
+#include "engine/core/Touch.h"
+#include "engine/platform/AudioEngine.h"
+#include "game/services/CommanBridge.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using velvet::ScriptRunner;
+using velvet::Session;
+
+std::string tempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "velvet-session-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!::mkdtemp(buffer.data()))
+        return {};
+    return std::string(buffer.data()) + "/";
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+class SessionScript : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = tempFolder();
+        ASSERT_FALSE(folder_.empty());
+    }
+    void TearDown() override {
+        session_.reset();
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+
+    void start(bool drawing = false, velvet::AdAnswer ads = velvet::AdAnswer::Reward) {
+        Session::Config config;
+        config.dataDir = folder_ + "data";
+        const char* assets = std::getenv("VP_ASSET_DIR");
+        config.assetDir = assets ? assets : "";
+        config.drawing = drawing;
+        config.ads = ads;
+        std::string error;
+        session_ = Session::create(config, error);
+        ASSERT_TRUE(session_) << error;
+    }
+
+    struct Result {
+        int status;
+        std::string out;
+        std::string err;
+        bool quit;
+    };
+    Result run(const std::string& script) {
+        std::ostringstream out, err;
+        ScriptRunner runner(*session_, out, err);
+        std::istringstream in(script);
+        int status = runner.run(in, "test.txt");
+        return {status, out.str(), err.str(), runner.quit()};
+    }
+
+    // A listener below the game's: every touch that reaches the game, "began 100 200".
+    void listenToTouches() {
+        auto* listener = ve::EventListenerTouchAllAtOnce::create();
+        auto add = [this](const char* phase) {
+            return [this, phase](const std::vector<ve::Touch*>& touches, ve::Event*) {
+                ve::Vec2 p = touches.front()->getLocation();
+                touches_.push_back(std::string(phase) + " " + std::to_string(std::lround(p.x)) +
+                                   " " + std::to_string(std::lround(p.y)));
+            };
+        };
+        listener->onTouchesBegan = add("began");
+        listener->onTouchesMoved = add("moved");
+        listener->onTouchesEnded = add("ended");
+        ve::Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(
+            listener, 1);
+    }
+
+    std::string folder_;
+    std::unique_ptr<Session> session_;
+    std::vector<std::string> touches_;
+};
+
+TEST_F(SessionScript, SetWritesAKeyThatStoreListsSortedAmongTheDefaults) {
+    start();
+    Result r =
+        run("set Which_Phase_Done_3 int 1\nset AdScaleRatio float 0.9154929\n"
+            "set isMusicOn bool false\nstore\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> out = lines(r.out);
+    auto has = [&](const std::string& line) {
+        return std::find(out.begin(), out.end(), line) != out.end();
+    };
+    EXPECT_TRUE(has("Which_Phase_Done_1 = 1")) << "first-launch defaults are saved";
+    EXPECT_TRUE(has("Which_Phase_Done_3 = 1"));
+    EXPECT_TRUE(has("AdScaleRatio = 0.9154929"));
+    EXPECT_TRUE(has("isMusicOn = false"));
+    EXPECT_TRUE(has("Dressup_18_18 = true"));
+    EXPECT_TRUE(
+        std::is_sorted(out.begin(), out.end(), [](const std::string& a, const std::string& b) {
+            return a.substr(0, a.find(" = ")) < b.substr(0, b.find(" = "));
+        }));
+    // 1 + 7 + 5 + 361 + 18 defaults, AdScaleRatio, and nothing else.
+    EXPECT_EQ(out.size(), 393u);
+}
+
+TEST_F(SessionScript, AMalformedLineStopsWithStatusTwoAfterTheLinesBeforeIt) {
+    start();
+    Result r = run("# the splash\nscene\n\ntapp 10 20\nscene\n");
+    EXPECT_EQ(r.status, ScriptRunner::kMalformed);
+    EXPECT_EQ(r.out, "scene none\n") << "the lines after the bad one never run";
+    EXPECT_EQ(r.err, "velvet: test.txt:4: unknown command 'tapp' in \"tapp 10 20\"\n");
+}
+
+TEST_F(SessionScript, ExpectSceneStopsWithStatusOneOnAnotherScene) {
+    start();
+    Result ok = run("expect-scene none\nscene\n");
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.out, "scene none\n");
+    Result r = run("expect-scene Level_Screen\nscene\n");
+    EXPECT_EQ(r.status, ScriptRunner::kExpectationFailed);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("test.txt:1: expected scene Level_Screen, but the running scene is none"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(SessionScript, QuitEndsTheScript) {
+    start();
+    Result r = run("quit\nscene\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.quit);
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(SessionScript, WaitRunsSixtyFramesASecond) {
+    start();
+    uint64_t before = session_->frameCount();
+    run("wait 2.5\nwait 0\nwait 0.01\n");
+    EXPECT_EQ(session_->frameCount() - before, 151u);
+}
+
+TEST_F(SessionScript, HostCallbacksArriveFromAnotherThreadAtTheNextFrame) {
+    start();
+    Result r = run("fire reward-success\nstore\n");
+    EXPECT_EQ(r.out.find("isRecievedVideoAd"), std::string::npos) << "queued, not yet run";
+    r = run("wait 0.016\nstore\n");
+    EXPECT_NE(r.out.find("isRecievedVideoAd = 1\n"), std::string::npos) << r.out;
+    r = run("fire reward-failed\nwait 0.016\nstore\n");
+    EXPECT_NE(r.out.find("isRecievedVideoAd = 2\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(SessionScript, TheAdmobEventsReachTheBridgeOnceItListens) {
+    start();
+    Result early = run("fire admob-banner 96\n");
+    EXPECT_EQ(early.status, 0) << "a callback nobody hears is a warning, not a stop";
+    EXPECT_NE(early.err.find("listener"), std::string::npos) << early.err;
+
+    CommanBridge::getInstance()->loadAdPlugin();
+    Result r = run("host\nfire admob-banner 96\nwait 0.05\nhost\nstore\n");
+    EXPECT_EQ(r.err, "");
+    std::vector<std::string> out = lines(r.out);
+    ASSERT_GE(out.size(), 3u);
+    EXPECT_EQ(out[0], "AdMob.setListener");
+    EXPECT_EQ(out[1], "AdMob.cache gameover");
+    EXPECT_EQ(out[2], "AdMob.cache home");
+    EXPECT_NE(std::find(out.begin(), out.end(), "AdMob.show home"), out.end()) << r.out;
+    EXPECT_NE(std::find(out.begin(), out.end(), "BannerUnLoad"), out.end()) << r.out;
+    EXPECT_NE(std::find(out.begin(), out.end(), "AdScaleRatio = 0.915493"), out.end()) << r.out;
+    EXPECT_TRUE(session_->overlay().isShown("banner"));
+}
+
+TEST_F(SessionScript, TapIsAPressAndAReleaseOneFrameLater) {
+    start();
+    listenToTouches();
+    uint64_t before = session_->frameCount();
+    run("tap 100 200\n");
+    EXPECT_EQ(session_->frameCount() - before, 1u);
+    EXPECT_EQ(touches_, (std::vector<std::string>{"began 100 200", "ended 100 200"}));
+}
+
+TEST_F(SessionScript, DragMovesEveryFrameAlongTheLine) {
+    start();
+    listenToTouches();
+    run("drag 0 100 60 40 0.05\npress 5 6\nmove 7 8\nrelease 9 10\n");
+    EXPECT_EQ(touches_,
+              (std::vector<std::string>{"began 0 100", "moved 20 80", "moved 40 60", "moved 60 40",
+                                        "ended 60 40", "began 5 6", "moved 7 8", "ended 9 10"}));
+}
+
+TEST_F(SessionScript, WhileTheAdShowsTouchesNeverReachTheGame) {
+    start();
+    listenToTouches();
+    run("host\n");
+    CommanBridge::getInstance()->showFullAd();
+    Result r = run("host\ntap 320 568\nwait 1.9\ntap 320 568\n");
+    EXPECT_EQ(r.out, "showApplovinFullAd\n");
+    EXPECT_TRUE(touches_.empty());
+    r = run("wait 0.1\ntap 320 568\nstore\n");
+    EXPECT_EQ(touches_, (std::vector<std::string>{"began 320 568", "ended 320 568"}));
+    EXPECT_NE(r.out.find("isRecievedVideoAd = 1\n"), std::string::npos)
+        << "--ads reward: the reward was reported";
+}
+
+TEST_F(SessionScript, TheBackKeyOnTheExitDialogQuitsTheRun) {
+    start();
+    run("host\n");
+    CommanBridge::getInstance()->showExitDialog();
+    Result r = run("host\nback\nscene\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.quit);
+    EXPECT_EQ(r.out, "showExitPop\n");
+}
+
+TEST_F(SessionScript, SoundsListTheSoundsStartedSinceTheLastCall) {
+    start();
+    run("sounds\n");
+    ve::AudioEngine& audio = ve::AudioEngine::getInstance();
+    audio.playBackgroundMusic("bg_music.mp3", true);
+    audio.playEffect("tap button.mp3");
+    audio.pauseBackgroundMusic();
+    Result r = run("sounds\nsounds\n");
+    std::vector<std::string> out = lines(r.out);
+    ASSERT_EQ(out.size(), 2u) << r.out;
+    EXPECT_EQ(out[0].rfind("music bg_music.mp3 volume=", 0), 0u) << out[0];
+    EXPECT_EQ(out[1].rfind("effect tap button.mp3 volume=", 0), 0u) << out[1];
+}
+
+TEST_F(SessionScript, BackgroundStopsTheFrameLoopUntilForeground) {
+    start();
+    ve::Director* director = ve::Director::getInstance();
+    run("wait 0.1\nbackground\n");
+    EXPECT_FALSE(director->isAnimating());
+    uint64_t drawn = director->getTotalFrames();
+    run("wait 1\n");
+    EXPECT_EQ(director->getTotalFrames(), drawn);
+    run("foreground\nwait 1\n");
+    EXPECT_TRUE(director->isAnimating());
+    EXPECT_EQ(director->getTotalFrames(), drawn + 60);
+}
+
+TEST_F(SessionScript, AScreenshotIsTheWholeFrameAsAPng) {
+    start(/*drawing=*/true);
+    std::string path = folder_ + "shots/nested/first.png";
+    Result r = run("wait 0.1\nscreenshot " + path + "\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+    if (!session_->output() || !session_->output()->isDrawing())
+        GTEST_SKIP() << "no headless GL here: " << r.err;
+    EXPECT_EQ(r.err, "");
+    std::optional<ve::Size> size = ve::readPngSize(path);
+    ASSERT_TRUE(size.has_value()) << path;
+    EXPECT_EQ(*size, ve::Size(640, 1136));
+}
+
+TEST_F(SessionScript, WithDrawingOffAScreenshotFailsWithAMessageAndTheScriptGoesOn) {
+    start(/*drawing=*/false);
+    std::string path = folder_ + "off.png";
+    Result r = run("screenshot " + path + "\nscene\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "scene none\n");
+    EXPECT_NE(r.err.find("test.txt:1: warning: drawing is off"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(path));
+}
+
+}  // namespace

@@ -1,0 +1,232 @@
+// The velvet executable run as a tester would: a script on standard input or from a file, the
+// commands' output alone on standard output, messages on standard error, the exit statuses, the
+// options, the choice of headless without a display, and saved progress between runs.
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs velvet with `args`, feeding `input` on standard input; `env` entries ("NAME=value", or
+// "NAME" to remove it) change the inherited environment.
+Outcome runVelvet(const std::vector<std::string>& args, const std::string& input,
+                  const std::vector<std::string>& env = {}) {
+    int in[2], out[2], err[2];
+    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
+        ADD_FAILURE() << "pipe";
+        return {};
+    }
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(in[0], 0);
+        dup2(out[1], 1);
+        dup2(err[1], 2);
+        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
+            close(fd);
+        for (const std::string& e : env) {
+            size_t eq = e.find('=');
+            if (eq == std::string::npos)
+                unsetenv(e.c_str());
+            else
+                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
+        }
+        std::vector<char*> argv;
+        std::string exe = VELVET_EXE;
+        argv.push_back(exe.data());
+        std::vector<std::string> copy = args;
+        for (std::string& a : copy)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(exe.c_str(), argv.data());
+        _exit(127);
+    }
+    close(in[0]);
+    close(out[1]);
+    close(err[1]);
+    size_t written = 0;
+    Outcome outcome;
+    pollfd fds[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    int open = 2;
+    if (input.empty()) {
+        close(in[1]);
+        fds[0].fd = -1;
+    }
+    while (open > 0) {
+        if (poll(fds, 3, 120000) <= 0)
+            break;
+        if (fds[0].fd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
+            ssize_t n = write(in[1], input.data() + written, input.size() - written);
+            if (n > 0)
+                written += static_cast<size_t>(n);
+            if (n <= 0 || written == input.size()) {
+                close(in[1]);
+                fds[0].fd = -1;
+            }
+        }
+        for (int i = 1; i < 3; ++i) {
+            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+                char buffer[4096];
+                ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+                if (n <= 0) {
+                    close(fds[i].fd);
+                    fds[i].fd = -1;
+                    --open;
+                } else {
+                    (i == 1 ? outcome.out : outcome.err).append(buffer, static_cast<size_t>(n));
+                }
+            }
+        }
+    }
+    if (fds[0].fd >= 0)
+        close(in[1]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+class VelvetExe : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "velvet-exe-XXXXXX").string();
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
+        folder_ = std::string(buffer.data()) + "/";
+        const char* assets = std::getenv("VP_ASSET_DIR");
+        ASSERT_NE(assets, nullptr) << "run through ctest (VP_ASSET_DIR)";
+        assets_ = assets;
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
+    std::vector<std::string> headless(std::vector<std::string> more = {}) {
+        std::vector<std::string> args = {
+            "--headless", "--data-dir", folder_ + "data", "--assets", assets_, "--script", "-"};
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    std::string folder_;
+    std::string assets_;
+};
+
+TEST_F(VelvetExe, StandardOutputHoldsOnlyWhatTheCommandsPrint) {
+    Outcome r = runVelvet(headless(), "scene\nwait 0.5\nhost\nsounds\nstore\nscene\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> out = lines(r.out);
+    ASSERT_GE(out.size(), 3u) << r.out;
+    EXPECT_EQ(out.front().rfind("scene ", 0), 0u);
+    EXPECT_EQ(out.back().rfind("scene ", 0), 0u);
+    // Every line is a command's: a scene, a store entry, a host call or a sound.
+    std::regex commandLine(R"(scene \S+|\S+ = \S+|(music|effect) .+ volume=\S+|[A-Za-z_.]+( .+)?)");
+    for (const std::string& line : out) {
+        EXPECT_TRUE(std::regex_match(line, commandLine)) << line;
+        EXPECT_EQ(line.find("velvet:"), std::string::npos) << line;
+        EXPECT_EQ(line.find("/gl:"), std::string::npos)
+            << "a log line on standard output: " << line;
+    }
+    EXPECT_NE(r.out.find("Which_Phase_Done_1 = 1\n"), std::string::npos);
+}
+
+TEST_F(VelvetExe, AMalformedLineIsNamedOnStandardErrorAndExitsWithTwo) {
+    Outcome r = runVelvet(headless(), "scene\ndrag 1 2 3\nscene\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(lines(r.out).size(), 1u) << r.out;
+    EXPECT_NE(r.err.find("velvet: stdin:2: usage: drag X1 Y1 X2 Y2 S in \"drag 1 2 3\""),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(VelvetExe, AFailedExpectationExitsWithOne) {
+    Outcome r = runVelvet(headless(), "expect-scene No_Such_Screen\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("expected scene No_Such_Screen"), std::string::npos) << r.err;
+}
+
+TEST_F(VelvetExe, AScriptFileIsNamedInItsMessages) {
+    std::string script = folder_ + "probe.txt";
+    std::ofstream(script) << "# probe\n\nwait 0.1\nwiat 1\n";
+    std::vector<std::string> args = {
+        "--headless", "--data-dir", folder_ + "data", "--assets", assets_, "--script", script};
+    Outcome r = runVelvet(args, "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(script + ":4: unknown command 'wiat'"), std::string::npos) << r.err;
+
+    args.back() = folder_ + "absent.txt";
+    r = runVelvet(args, "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("cannot read the script"), std::string::npos) << r.err;
+}
+
+TEST_F(VelvetExe, BadOptionsPrintTheUsageAndExitWithTwo) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    for (const Case& c : {Case{{"--frobnicate"}, "unknown option --frobnicate"},
+                          Case{{"--ads", "maybe"}, "--ads wants reward, fail or none"},
+                          Case{{"--seed"}, "--seed needs a value"},
+                          Case{{"--seed", "-3"}, "--seed wants a whole number"},
+                          Case{{"--window-height", "12"}, "--window-height wants"},
+                          Case{{"--banner", "2000"}, "--banner wants"}}) {
+        Outcome r = runVelvet(c.args, "");
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("usage: velvet"), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    Outcome help = runVelvet({"--help"}, "");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: velvet", 0), 0u);
+}
+
+TEST_F(VelvetExe, WithoutADisplayItRunsHeadless) {
+    std::vector<std::string> args = {"--data-dir", folder_ + "data", "--assets",
+                                     assets_,      "--script",       "-"};
+    Outcome r = runVelvet(args, "scene\n", {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("no display; running headless"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.rfind("scene ", 0), 0u);
+
+    r = runVelvet({"--headless", "--data-dir", folder_ + "data"}, "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("headless needs a script"), std::string::npos) << r.err;
+}
+
+TEST_F(VelvetExe, ProgressSurvivesTheNextRunButTheBannerRoomDoesNot) {
+    Outcome first = runVelvet(headless(), "set Total_Chips int 999\nset AdScaleRatio float 0.5\n");
+    ASSERT_EQ(first.status, 0) << first.err;
+    Outcome second = runVelvet(headless(), "store\n");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_NE(second.out.find("Total_Chips = 999\n"), std::string::npos);
+    EXPECT_NE(second.out.find("AdScaleRatio = 1\n"), std::string::npos);
+}
+
+}  // namespace
