@@ -66,9 +66,11 @@ TEST(Geometry, AffineComposeAndInvert) {
 TEST(Random, SameSeedSameSequenceAndRangesHold) {
     Random::seed(42);
     std::vector<uint32_t> first;
-    for (int i = 0; i < 8; ++i) first.push_back(Random::next());
+    for (int i = 0; i < 8; ++i)
+        first.push_back(Random::next());
     Random::seed(42);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(Random::next(), first[i]);
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(Random::next(), first[i]);
     Random::seed(43);
     EXPECT_NE(Random::next(), first[0]);
 
@@ -121,13 +123,14 @@ TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporary) {
     ASSERT_TRUE(data);
     EXPECT_EQ(*data, std::vector<uint8_t>{9});
     int entries = 0;
-    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_)) ++entries;
+    for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_))
+        ++entries;
     EXPECT_EQ(entries, 1);
 }
 
 TEST_F(FilesTest, WriteIntoMissingFolderFails) {
-    EXPECT_FALSE(FileUtils::writeFileAtomically((dir_ / "no" / "f.bin").string(),
-                                                std::vector<uint8_t>{1}));
+    EXPECT_FALSE(
+        FileUtils::writeFileAtomically((dir_ / "no" / "f.bin").string(), std::vector<uint8_t>{1}));
 }
 
 TEST_F(FilesTest, SearchPathsResolveInOrder) {
@@ -143,8 +146,8 @@ TEST_F(FilesTest, SearchPathsResolveInOrder) {
 }
 
 TEST_F(FilesTest, PngSizeFromHeader) {
-    const uint8_t png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0,   0,   13,
-                             'I',  'H', 'D', 'R', 0,    0,    2,    128,  0,    0,   4,   112};
+    const uint8_t png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
+                             'I',  'H', 'D', 'R', 0,    0,    2,    128,  0, 0, 4, 112};
     std::string path = (dir_ / "h.png").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png), sizeof png);
     auto size = readPngSize(path);
