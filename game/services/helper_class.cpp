@@ -4,12 +4,9 @@
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Random.h"
 #include "engine/scene/Sprite.h"
+#include "engine/widgets/ParticleSystem.h"
 #include "game/app/DesignSpace.h"
 #include "game/services/GameAudio.h"
-#if __has_include("engine/widgets/ParticleSystem.h")
-#include "engine/widgets/ParticleSystem.h"
-#define VP_HAS_PARTICLES 1
-#endif
 
 namespace {
 constexpr const char* kResetPartiJob = "reset_parti";
@@ -45,19 +42,14 @@ void helper_class::Scale_in_out_once(ve::Node* node) {
 
 void helper_class::parti_main(ve::Vec2 position, float delay) {
     const uint32_t k = ve::Random::next() % 3;
-#ifdef VP_HAS_PARTICLES
-    ve::ParticleSystem* burst = ve::ParticleSystem::create(kBurstFiles[k]);
-    if (burst) {
-        addChild(burst);
-        burst->setPosition(position);
-        burst->setScale(designFactors().s);
-        burst->stopSystem();
-        burst_ = burst;
+    // The new emitter replaces the member; an earlier one stays a child, already stopped.
+    burst_ = ve::ParticleSystem::create(kBurstFiles[k]);
+    if (burst_) {
+        addChild(burst_);
+        burst_->setPosition(position);
+        burst_->setScale(designFactors().s);
+        burst_->stopSystem();
     }
-#else
-    (void)k;
-    (void)position;
-#endif
     unschedule(kResetPartiJob);
     scheduleOnce([this](float) { reset_parti(); }, delay, kResetPartiJob);
 }
@@ -69,8 +61,6 @@ void helper_class::reset_parti() {
         GameAudio::playEffect(kParticleSound);
     }
     GameAudio::playEffect(kSparkleSound);
-#ifdef VP_HAS_PARTICLES
     if (burst_)
         burst_->resetSystem();
-#endif
 }

@@ -2,6 +2,7 @@
 // sparkle burst whose start and sounds only the latest call of a frame reaches.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/widgets/ParticleSystem.h"
 #include "game/services/helper_class.h"
 #include "tests/support/GameHarness.h"
 
@@ -94,6 +96,45 @@ TEST_F(HelperTest, OnlyTheLatestBurstOfAFrameSoundsOnce) {
         h.advance(0.5f);
         EXPECT_TRUE(h.takeSounds().empty()) << "the first call's start was not cancelled";
     }
+}
+
+TEST_F(HelperTest, OnlyTheSecondEmitterOfAFrameBursts) {
+    helper->parti_main({100, 200}, 0);
+    ve::ParticleSystem* first = helper->getBurst();
+    helper->parti_main({300, 400}, 0);
+    ve::ParticleSystem* second = helper->getBurst();
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first, second);
+    EXPECT_EQ(first->getParent(), helper);  // kept, stopped
+    EXPECT_EQ(second->getParent(), helper);
+    EXPECT_EQ(second->getPosition(), ve::Vec2(300, 400));
+    EXPECT_FLOAT_EQ(second->getScale(), 1.0f);  // the uniform design scale s
+    EXPECT_FALSE(first->isActive());
+    EXPECT_FALSE(second->isActive());
+    h.frames(1);
+    EXPECT_FALSE(first->isActive());
+    h.advance(0.3f);
+    EXPECT_GT(second->getParticleCount(), 0);
+    EXPECT_EQ(first->getParticleCount(), 0);
+    EXPECT_FALSE(first->isActive());
+    const std::string file = second->getFileName();
+    EXPECT_TRUE(file == "ToolCompleteParticle.plist" || file == "ToolCompleteParticle1.plist" ||
+                file == "successParticles.plist")
+        << file;
+    h.expectKnownAsset(first->getFileName());
+    h.expectKnownAsset(file);
+}
+
+TEST_F(HelperTest, EveryBurstFileIsDrawn) {
+    std::set<std::string> files;
+    for (int i = 0; i < 60 && files.size() < 3; ++i) {
+        helper->parti_main({100, 100}, 0);
+        files.insert(helper->getBurst()->getFileName());
+    }
+    EXPECT_EQ(files,
+              (std::set<std::string>{"ToolCompleteParticle.plist", "ToolCompleteParticle1.plist",
+                                     "successParticles.plist"}));
 }
 
 TEST_F(HelperTest, BurstWaitsForItsDelay) {
