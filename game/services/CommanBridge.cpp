@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
@@ -115,28 +114,28 @@ void CommanBridge::installSceneReplaceHook() {
 
 // --- Host calls ---
 
-bool CommanBridge::callHostVoid(const char* name) {
-    return host().callStaticVoid(AppActivityClassName, name, str(vp::host::kVoidSignature));
+bool CommanBridge::callHostVoid(const vp::host::HostMethod& method) {
+    return host().callStaticVoid(AppActivityClassName, str(method.name), str(method.signature));
 }
 
 void CommanBridge::hideBannerAd() {
-    callHostVoid(vp::host::kBannerUnLoad.name.data());
+    callHostVoid(vp::host::kBannerUnLoad);
 }
 
 void CommanBridge::loadBanner() {
-    callHostVoid(vp::host::kBannerLoad.name.data());
+    callHostVoid(vp::host::kBannerLoad);
 }
 
 void CommanBridge::Ads_No_Display() {
-    callHostVoid(vp::host::kAdsNoDisplay.name.data());
+    callHostVoid(vp::host::kAdsNoDisplay);
 }
 
 void CommanBridge::showExitDialog() {
-    callHostVoid(vp::host::kShowExitPop.name.data());
+    callHostVoid(vp::host::kShowExitPop);
 }
 
 void CommanBridge::showLoadingBar() {
-    callHostVoid(vp::host::kShowLoadingBar.name.data());
+    callHostVoid(vp::host::kShowLoadingBar);
 }
 
 void CommanBridge::openShareSheet(const char* path) {

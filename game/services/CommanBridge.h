@@ -10,6 +10,7 @@
 #include "engine/scene/Layer.h"
 #include "host/AdPlugin.h"
 #include "host/HostActivity.h"
+#include "host/HostMethods.h"
 #include "host/NativeMethods.h"
 
 class CommanBridge : public ve::Layer, public vp::host::AdListener {
@@ -81,7 +82,7 @@ private:
     CommanBridge() = default;
     // The full-screen ad attempt: AppLovin, then AdMob "gameover", then StartApp.
     void runRotation(const char* admobLine, const char* admobShownLine);
-    bool callHostVoid(const char* name);
+    bool callHostVoid(const vp::host::HostMethod& method);
     // Opens an address through the application object; false when it could not.
     static bool openUrl(const std::string& url);
     void markReviewDone();
