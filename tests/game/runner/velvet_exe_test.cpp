@@ -220,6 +220,18 @@ TEST_F(VelvetExe, WithoutADisplayItRunsHeadless) {
     EXPECT_NE(r.err.find("headless needs a script"), std::string::npos) << r.err;
 }
 
+TEST_F(VelvetExe, WhereEglFailsItRunsWithDrawingOffAndScreenshotsFailWithAMessage) {
+    // No EGL vendor at all: the headless context cannot be made.
+    std::string shot = folder_ + "shot.png";
+    Outcome r = runVelvet(headless(), "wait 0.5\nscreenshot " + shot + "\nscene\n",
+                          {"__EGL_VENDOR_LIBRARY_FILENAMES=" + folder_ + "no-vendor.json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("scene ", 0), 0u) << r.out;
+    EXPECT_NE(r.err.find("drawing is off"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("stdin:2: warning: drawing is off"), std::string::npos) << r.err;
+    EXPECT_FALSE(fs::exists(shot));
+}
+
 TEST_F(VelvetExe, ProgressSurvivesTheNextRunButTheBannerRoomDoesNot) {
     Outcome first = runVelvet(headless(), "set Total_Chips int 999\nset AdScaleRatio float 0.5\n");
     ASSERT_EQ(first.status, 0) << first.err;
