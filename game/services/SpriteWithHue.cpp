@@ -117,7 +117,7 @@ void SpriteWithHue::initShader() {
             VE_LOGE("hue", "%s failed to build; the sprite draws without its hue", kProgramName);
         }
     }
-    programState_ = ve::ProgramState::create(program);
+    setProgramState(ve::ProgramState::create(program));
     updateColor();
 }
 

@@ -47,8 +47,8 @@ public:
 
     // The colour matrix as uploaded to "u_hue" (row-major, already multiplied by the alpha).
     const HueMat3& getColorMatrix() const { return mat_; }
-    // The sprite's own program state (shared program, own uniforms).
-    ve::ProgramState* getHueProgramState() const { return programState_.get(); }
+    // The sprite's own program state (shared program, own uniforms), drawn with the sprite.
+    ve::ProgramState* getHueProgramState() const { return getProgramState(); }
 
     // The fragment stage of "hue_program".
     static const char* shaderBody();
@@ -67,5 +67,4 @@ protected:
 private:
     float hue_ = 0;
     HueMat3 mat_ = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    ve::RefPtr<ve::ProgramState> programState_;
 };

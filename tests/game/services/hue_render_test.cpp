@@ -5,13 +5,19 @@
 #include <cstdlib>
 #include <memory>
 #include <numbers>
+#include <optional>
+#include <string>
 
+#include "engine/core/Director.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/HeadlessSurface.h"
 #include "engine/render/Image.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Scene.h"
 #include "game/services/SpriteWithHue.h"
+#include "tests/support/GameHarness.h"
+#include "tests/support/TestImages.h"
 
 namespace {
 
@@ -101,6 +107,43 @@ TEST_F(HueRender, OpacityScalesColourAndAlpha) {
     ve::Image frame = draw(s.get());
     ASSERT_FALSE(frame.empty());
     EXPECT_TRUE(near(frame.pixel(4, 16), {128, 0, 0, 128}));
+}
+
+// The same through the engine's own sprite drawing, in a running game.
+TEST(HueSpriteOnStage, TwoHuesInOneScene) {
+    vp::test::GameHarness h;
+    ASSERT_TRUE(h.launch());
+    if (!h.enableDrawing())
+        GTEST_SKIP() << "no headless GL context on this machine";
+    h.checkManifestNames(false);
+    const std::string file = h.writablePath() + "red.png";
+    ASSERT_TRUE(ve::test::writeTestPng(file, 100, 100, ve::Color4B(255, 0, 0, 255)));
+
+    ve::Scene* scene = ve::Scene::create();
+    SpriteWithHue* left = SpriteWithHue::create(file);
+    SpriteWithHue* right = SpriteWithHue::create(file);
+    ASSERT_TRUE(left && right);
+    left->setPosition(200, 568);
+    right->setPosition(440, 568);
+    right->setHue(2 * kPi / 3);
+    scene->addChild(left);
+    scene->addChild(right);
+    ve::Director::getInstance()->replaceScene(scene);
+    h.frames(2);
+    std::optional<ve::Image> frame = h.readFrame();
+    ASSERT_TRUE(frame);
+    auto at = [&](int x, int y) { return frame->pixel(x, frame->height - 1 - y); };
+    EXPECT_TRUE(near(at(200, 568), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(at(440, 568), {0, 255, 0, 255}));
+
+    // Tinting does nothing; opacity does.
+    right->setColor({0, 0, 255});
+    left->setOpacity(128);
+    h.frames(1);
+    frame = h.readFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(near(at(440, 568), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(at(200, 568), {128, 0, 0, 255}));  // over the opaque black clear colour
 }
 
 }  // namespace
