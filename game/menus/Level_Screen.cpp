@@ -1,0 +1,175 @@
+// The phase map: layout from the saved phase keys, the ad request, taps, home and back.
+#include "game/menus/Level_Screen.h"
+
+#include <cstdio>
+
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/scene/Sprite.h"
+#include "game/app/GameGlobals.h"
+#include "game/contest/Contest_View.h"
+#include "game/menus/Level_Screen_Girl.h"
+#include "game/phases/dressup_photo/Dressup_View.h"
+#include "game/phases/dressup_photo/Photo_shoot.h"
+#include "game/phases/spa_makeup/Makeup.h"
+#include "game/phases/spa_makeup/spa_View.h"
+#include "game/services/CommanBridge.h"
+#include "game/services/helper_class.h"
+
+namespace {
+
+constexpr uint8_t kOpen = 255;
+constexpr uint8_t kLocked = 150;
+
+constexpr ve::Vec2 kPieceAt[Level_Screen::kPieces] = {
+    {272, 167}, {86, 488}, {518, 299}, {481, 558}, {306, 656}, {525, 824}, {112, 877}};
+constexpr ve::Vec2 kNameAt[5] = {{95, 130}, {312, 464}, {552, 282}, {549, 735}, {268, 853}};
+// Where pieces and names are made before they are moved into place.
+constexpr ve::Vec2 kMadeAt{568, 320};
+
+}  // namespace
+
+ve::Scene* Level_Screen::createScene() {
+    return createSceneWith<Level_Screen>();
+}
+
+bool Level_Screen::init() {
+    if (!SceneFrame::init())
+        return false;
+
+    // 1. The frame.
+    initFrameSteps();
+
+    const DesignFactors f = designFactors();
+
+    // 2. Background and the blinking light.
+    if (ve::Sprite* background = ve::Sprite::create("Level_Bg.png")) {
+        background->setPosition(f.at(320, 568));
+        addChild(background);
+    }
+    if (ve::Sprite* light = ve::Sprite::create("Level_Bg_Light.png")) {
+        light->setPosition(f.at(320, 568));
+        addChild(light);
+        light->runAction(ve::RepeatForever::create(
+            ve::Sequence::create(ve::DelayTime::create(0.75f), ve::Show::create(),
+                                 ve::DelayTime::create(0.75f), ve::Hide::create())));
+    }
+
+    // 3. Map pieces, all dimmed but the two decorations.
+    for (int n = 1; n <= kPieces; ++n) {
+        char file[32];
+        std::snprintf(file, sizeof file, "Level_Map_%d.png", n);
+        ve::Sprite* piece = ve::Sprite::create(file);
+        if (!piece)
+            continue;
+        piece->setPosition(f.at(kMadeAt));
+        piece->setOpacity(kLocked);
+        addChild(piece);
+        pieces_[n - 1] = piece;
+    }
+    if (pieces_[3])
+        pieces_[3]->setOpacity(kOpen);
+    if (pieces_[4])
+        pieces_[4]->setOpacity(kOpen);
+    for (int n = 1; n <= kPieces; ++n)
+        if (pieces_[n - 1])
+            pieces_[n - 1]->setPosition(f.at(kPieceAt[n - 1]));
+
+    // 4. Phase names.
+    for (int n = 1; n <= 5; ++n) {
+        char file[32];
+        std::snprintf(file, sizeof file, "Level_Map_name_%d.png", n);
+        ve::Sprite* name = ve::Sprite::create(file);
+        if (!name)
+            continue;
+        name->setPosition(f.at(kMadeAt));
+        addChild(name);
+        name->setPosition(f.at(kNameAt[n - 1]));
+    }
+
+    // 5. A phase is open only when its own key is exactly 1.
+    ve::KeyValueStore& store = ve::KeyValueStore::getInstance();
+    for (int n = 1; n <= 5; ++n) {
+        char key[32];
+        std::snprintf(key, sizeof key, "Which_Phase_Done_%d", n);
+        if (store.getIntegerForKey(key) == 1) {
+            if (ve::Sprite* piece = getPiece(kPhasePiece[n]))
+                piece->setOpacity(kOpen);
+        }
+    }
+
+    // 6. Home.
+    home_ = ve::Sprite::create("setting_Home.png");
+    if (home_) {
+        home_->setPosition(f.at(64, 1075));
+        addChild(home_, kZButtons);
+    }
+
+    // 7. No rate popup can be showing on a fresh map.
+    isReviewRunning = 0;
+
+    // 8. The full-screen ad request (home within 0.7 s cancels it).
+    runAction(ve::Sequence::create(ve::DelayTime::create(kAdDelay), ve::CallFunc::create([] {
+                                       CommanBridge::getInstance()->showFullAd();
+                                   })));
+    return true;
+}
+
+void Level_Screen::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event*) {
+    const ve::Vec2 point = touchPoint(touches);
+    if (isInputGuarded())
+        return;
+
+    if (hits(home_, point)) {
+        helper_class::Tap_sound();
+        helper_class::Scale_in_out_once(home_);
+        leaveAfterPulse([] { return Level_Screen_Girl::createScene(); });
+        return;
+    }
+    for (int phase = 1; phase <= 5; ++phase) {
+        const int n = kPhasePiece[phase];
+        ve::Sprite* piece = getPiece(n);
+        // A locked piece lets the touch go on to the later pieces.
+        if (!hits(piece, point) || !isActiveControl(piece))
+            continue;
+        helper_class::Tap_sound();
+        helper_class::Scale_in_out_once(piece);
+        if (helper_)
+            helper_->parti_main(piece->getPosition(), 0);
+        selected_ = n;
+        setToucheOff(kNavigateDelay);
+        scheduleOnce([this](float) { Navigate_main(); }, kNavigateDelay, "Navigate_main");
+        return;
+    }
+}
+
+void Level_Screen::Navigate_main() {
+    ve::Scene* target = nullptr;
+    switch (selected_) {
+        case 1:
+            target = spa_View::createScene();
+            break;
+        case 2:
+            target = Makeup::createScene();
+            break;
+        case 3:
+            target = Dressup_View::createScene();
+            break;
+        case 6:
+            target = Photo_shoot::createScene();
+            break;
+        case 7:
+            target = Contest_View::createScene();
+            break;
+        default:
+            return;
+    }
+    replaceWithFade(target);
+}
+
+void Level_Screen::onKeyReleased(ve::EventKeyboard::KeyCode code, ve::Event*) {
+    if (!isBackKey(code))
+        return;
+    applyBackKeyRule([] { return Level_Screen_Girl::createScene(); });
+}
