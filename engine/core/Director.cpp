@@ -9,6 +9,7 @@
 #include "engine/core/GLView.h"
 #include "engine/core/TransitionScene.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -195,9 +196,25 @@ void Director::mainLoop(float dt) {
     AutoreleasePool::instance().drain();
 }
 
+void Director::readNextFrame(std::function<void(const Image* frame)> fn) {
+    if (fn)
+        frameReaders_.push_back(std::move(fn));
+}
+
+void Director::handOutFrame(const Image* frame) {
+    // Readers added by these wait for the next frame.
+    std::vector<std::function<void(const Image*)>> readers;
+    readers.swap(frameReaders_);
+    for (auto& fn : readers)
+        fn(frame);
+}
+
 void Director::drawScene() {
-    if (!renderer_)
+    if (!renderer_) {
+        if (!frameReaders_.empty())
+            handOutFrame(nullptr);
         return;
+    }
     renderer_->beginFrame();
     if (transition_) {
         transition_->visit(renderer_, AffineTransform::IDENTITY, 0);
@@ -205,6 +222,10 @@ void Director::drawScene() {
         runningScene_->visit(renderer_, AffineTransform::IDENTITY, 0);
     }
     renderer_->endFrame();
+    if (!frameReaders_.empty()) {
+        std::optional<Image> frame = renderer_->readFrame();
+        handOutFrame(frame ? &*frame : nullptr);
+    }
     if (view_)
         view_->swapBuffers();
 }
@@ -216,9 +237,14 @@ void Director::setOpenGLView(GLView* view) {
         return;
     if (view)
         view->retain();
-    if (view_)
+    if (view_) {
+        if (renderer_ && renderer_ == view_->getRenderer())
+            renderer_ = nullptr;
         view_->release();
+    }
     view_ = view;
+    if (view_ && view_->getRenderer())
+        renderer_ = view_->getRenderer();
 }
 
 Size Director::getWinSize() const {
@@ -257,7 +283,9 @@ void Director::reset() {
         queue_.clear();
     }
     replaceHook_ = nullptr;
+    frameReaders_.clear();
     SpriteFrameCache::getInstance()->removeSpriteFrames();
+    TextureCache::instance().removeAllTextures();
     // Objects released by the drain may autorelease others; a few rounds settle it.
     for (int round = 0; round < 8 && AutoreleasePool::instance().size() > 0; ++round)
         AutoreleasePool::instance().drain();

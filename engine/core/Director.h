@@ -8,7 +8,8 @@
 //   2. the scheduler: due jobs, then the action manager's step; a transition whose effect
 //      ended in this step is finished at once (the dispatcher is switched on again);
 //   3. draw, when a renderer is set: beginFrame, visit the transition or the running scene,
-//      endFrame, then the view's swapBuffers;
+//      endFrame, hand the frame to those waiting for it (screen captures), then the view's
+//      swapBuffers;
 //   4. drain the autorelease pool.
 // While the animation is stopped, a frame is only steps 0 and 4: no replacement, no time, no
 // drawing. After end(), the next frame tears the scenes down and later frames do nothing.
@@ -23,6 +24,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scheduler.h"
+#include "engine/render/Image.h"
 
 namespace ve {
 
@@ -65,9 +67,14 @@ public:
     uint64_t getTotalFrames() const { return totalFrames_; }
     // Thread-safe: `fn` runs on the game thread at the start of the next frame.
     void runOnGameThread(std::function<void()> fn);
+    // `fn` gets the pixels of the next frame drawn (top row first, premultiplied), after it is
+    // drawn and before it is presented, on the game thread; null when that frame is not drawn
+    // (drawing off) or cannot be read back. Dropped uncalled by reset().
+    void readNextFrame(std::function<void(const Image* frame)> fn);
 
     // --- View ---
-    // Retained; the previous view is released.
+    // Retained; the previous view is released. A view that carries its own renderer
+    // (GLView::getRenderer) installs it; replacing such a view takes its renderer out again.
     void setOpenGLView(GLView* view);
     GLView* getOpenGLView() const { return view_; }
     // The design size once a design resolution is set, the frame size before; zero without
@@ -88,7 +95,7 @@ public:
     void setDisplayStats(bool display) { displayStats_ = display; }
     bool isDisplayStats() const { return displayStats_; }
 
-    // Not owned; null switches drawing off.
+    // Not owned; null switches drawing off. RenderTexture and Node::visit() draw through it.
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
 
@@ -97,8 +104,9 @@ public:
     EventDispatcher* getEventDispatcher() { return &eventDispatcher_; }
 
     // Back to a fresh engine, between frames: scenes exit and are released; every job, action,
-    // listener, touch, queued function and cached sprite frame goes; the hook, view and
-    // renderer are cleared; settings return to their defaults; the pool is drained.
+    // listener, touch, queued function, frame reader, cached sprite frame and cached texture
+    // goes; the hook, view and renderer are cleared; settings return to their defaults; the
+    // pool is drained.
     void reset();
 
 private:
@@ -107,6 +115,7 @@ private:
     void finishTransition();
     void teardownScenes();
     void drawScene();
+    void handOutFrame(const Image* frame);
     void runQueue();
 
     Scheduler scheduler_;
@@ -131,6 +140,7 @@ private:
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;
     std::vector<std::function<void()>> draining_;
+    std::vector<std::function<void(const Image*)>> frameReaders_;
 };
 
 }  // namespace ve

@@ -48,6 +48,7 @@ void GLView::updateScale() {
     } else {
         scaleX_ = scaleY_ = 1;
     }
+    resolutionChanged();
 }
 
 Vec2 GLView::viewToDesign(const Vec2& viewPoint) const {

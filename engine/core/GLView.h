@@ -11,6 +11,8 @@
 
 namespace ve {
 
+class Renderer;
+
 enum class ResolutionPolicy {
     // Fills the frame in both axes; the aspect ratio is not kept.
     EXACT_FIT,
@@ -57,6 +59,9 @@ public:
 
     // True when a GL context is current and drawing works.
     virtual bool isOpenGLReady() { return false; }
+    // The renderer this view draws with, when it owns one (the director installs it); null
+    // for views whose renderer is given to the director separately, or with drawing off.
+    virtual Renderer* getRenderer() const { return nullptr; }
     virtual void swapBuffers() {}
     // Handles window-system events (a windowed view); nothing here.
     virtual void pollEvents() {}
@@ -68,6 +73,8 @@ public:
 protected:
     GLView() = default;
     void updateScale();
+    // After the frame size or the design resolution changed (views that draw follow it).
+    virtual void resolutionChanged() {}
 
     std::string viewName_;
     Size frameSize_;

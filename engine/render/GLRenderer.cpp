@@ -161,6 +161,14 @@ void GLRenderer::endTarget() {
     glViewport(0, 0, w, h);
 }
 
+std::optional<Image> GLRenderer::readFrame() const {
+    if (contextId_ != GLSurface::currentContextId()) {
+        VE_LOGE("render", "frame read-back outside the renderer's context");
+        return std::nullopt;
+    }
+    return readFramebufferPixels(frameFramebuffer_, 0, 0, frameWide_, frameHigh_);
+}
+
 void GLRenderer::invalidateState() {
     boundProgram_ = nullptr;
     boundTexture_ = 0xffffffff;

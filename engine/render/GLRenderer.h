@@ -45,6 +45,8 @@ public:
     void addCustom(float globalZ, std::function<void()> work) override;
     void beginTarget(RenderTarget* target) override;
     void endTarget() override;
+    // The frame target's pixels; nullopt when the renderer's context is not current.
+    std::optional<Image> readFrame() const override;
 
     // Counters of the last frame (endFrame) and of the last pass drawn (frame or target).
     const Stats& lastFrameStats() const { return frameStats_; }

@@ -1,6 +1,9 @@
 // Current-context bookkeeping and framebuffer read-back shared by every surface.
 #include "engine/render/GLSurface.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "engine/base/Log.h"
 #include "engine/render/GLHeaders.h"
 
@@ -33,6 +36,17 @@ GLSurface::~GLSurface() {
 
 GLSurface* GLSurface::current() {
     return gCurrent;
+}
+
+bool GLSurface::drawingForcedOff() {
+    static const bool off = [] {
+        const char* value = std::getenv("VE_DRAWING");
+        bool forced = value && std::strcmp(value, "off") == 0;
+        if (forced)
+            VE_LOGI("gl", "VE_DRAWING=off: no headless GL contexts, drawing is off");
+        return forced;
+    }();
+    return off;
 }
 uint64_t GLSurface::currentContextId() {
     return gCurrentId;

@@ -55,6 +55,8 @@ EGLDisplay openSurfacelessDisplay(std::string& why) {
 }  // namespace
 
 std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int width, int height) {
+    if (GLSurface::drawingForcedOff())
+        return nullptr;
     std::string why;
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;

@@ -12,6 +12,7 @@ class HeadlessSurface final : public GLSurface {
 public:
     // A current context with a width x height RGBA frame target; null (with one log line
     // saying why) when no context can be made here, and callers then run with drawing off.
+    // Always null under VE_DRAWING=off (GLSurface::drawingForcedOff).
     static std::unique_ptr<HeadlessSurface> create(int width, int height);
     ~HeadlessSurface() override;
 

@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/Image.h"
 
 namespace ve {
 
@@ -28,6 +30,13 @@ inline constexpr BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{1, 0x0303};
 inline constexpr BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{0x0302, 0x0303};
 inline constexpr BlendFunc BlendFunc::ADDITIVE{0x0302, 1};
 inline constexpr BlendFunc BlendFunc::ERASE{0, 0x0303};
+
+// True when a fragment of zero colour and alpha leaves the destination as it was (destination
+// factor ONE, ONE_MINUS_SRC_ALPHA or ONE_MINUS_SRC_COLOR), so a fully transparent quad of the
+// standard program can be skipped.
+constexpr bool zeroFragmentKeepsDestination(BlendFunc blend) {
+    return blend.dst == 1 || blend.dst == 0x0303 || blend.dst == 0x0301;
+}
 
 // One vertex of a quad: world position, texture coordinate, premultiplied colour. Texture
 // coordinate (0, 0) is the first row of the texture's pixels: the top row of an image loaded
@@ -69,6 +78,11 @@ public:
     // nest. No-ops in renderers without render targets.
     virtual void beginTarget(RenderTarget* target) { (void)target; }
     virtual void endTarget() {}
+
+    // The pixels of the frame drawn by the last endFrame (top row first, premultiplied), read
+    // before it is presented; nullopt when this renderer cannot read its frame back. Renderers
+    // that wrap another forward this.
+    virtual std::optional<Image> readFrame() const { return std::nullopt; }
 };
 
 }  // namespace ve

@@ -32,17 +32,33 @@ Texture2D* TextureCache::placeholder() {
     return placeholder_.get();
 }
 
+namespace {
+
+// A cached texture loaded while drawing was off (or in a context that has gone) cannot be drawn
+// now that a context is current: it is loaded again.
+bool isStale(const Texture2D* texture) {
+    return GLSurface::current() != nullptr && texture->getName() == 0;
+}
+
+}  // namespace
+
 Texture2D* TextureCache::addImage(const std::string& name) {
-    if (auto it = textures_.find(name); it != textures_.end())
-        return it->second.get();
+    if (auto it = textures_.find(name); it != textures_.end()) {
+        if (!isStale(it->second.get()))
+            return it->second.get();
+        removeTextureForKey(name);
+    }
     std::string path = FileUtils::instance().fullPathForFilename(name);
     if (path.empty()) {
         Log::missingAsset(name);
         return placeholder();
     }
     if (auto it = textures_.find(path); it != textures_.end()) {
-        textures_.emplace(name, it->second);
-        return it->second.get();
+        if (!isStale(it->second.get())) {
+            textures_.emplace(name, it->second);
+            return it->second.get();
+        }
+        removeTextureForKey(path);
     }
     RefPtr<Texture2D> texture;
     if (GLSurface::current() == nullptr) {
@@ -83,6 +99,16 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
         return nullptr;
     auto it = textures_.find(path);
     return it == textures_.end() ? nullptr : it->second.get();
+}
+
+std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
+    std::string best;
+    for (const auto& [key, t] : textures_) {
+        if (t.get() == texture &&
+            (best.empty() || key.size() < best.size() || (key.size() == best.size() && key < best)))
+            best = key;
+    }
+    return best;
 }
 
 void TextureCache::removeAllTextures() {

@@ -19,12 +19,16 @@ public:
     // The texture of an image file (relative names go through FileUtils' search paths). A
     // missing file is reported once through Log::missingAsset and gets the placeholder; an
     // undecodable one is logged and gets the placeholder too. Never null. Without GL only the
-    // PNG header is read, for the size.
+    // PNG header is read, for the size; such a texture is loaded again when asked for once a
+    // context is current.
     Texture2D* addImage(const std::string& name);
     // A texture from a decoded image under a key of the caller's choice (embedded images).
     Texture2D* addImage(const Image& image, const std::string& key);
     // A cached texture by its key (the name given to addImage, or its full path); null if absent.
     Texture2D* getTextureForKey(const std::string& key) const;
+    // The shortest key the texture is cached under (the name it was asked for rather than its
+    // full path); empty when it is not cached.
+    std::string getKeyForTexture(const Texture2D* texture) const;
 
     // Drops the cache's references; textures still held by sprites stay alive.
     void removeAllTextures();

@@ -1,5 +1,5 @@
 // The colour layer: a layer filled with one colour and opacity, of the window's size or a
-// given one. Drawing is the renderer's part; this class holds what it needs.
+// given one, drawn as one untextured quad.
 #pragma once
 
 #include "engine/base/Color.h"
@@ -29,8 +29,8 @@ public:
     void setBlendFunc(const BlendFunc& blend) { blendFunc_ = blend; }
     const BlendFunc& getBlendFunc() const { return blendFunc_; }
 
-    // Does nothing yet: the renderer's change fills the content rectangle here with
-    // getDisplayedColor4B() (premultiplied), getBlendFunc() and the global z.
+    // Fills the content rectangle through `nodeToWorld` with getDisplayedColor4B()
+    // (premultiplied), the blend function and the global z.
     void draw(Renderer* renderer, const AffineTransform& nodeToWorld, uint32_t flags) override;
 
 protected:

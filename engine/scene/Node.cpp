@@ -399,6 +399,15 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld, uint3
         children_[i]->visit(renderer, toWorld, flags);
 }
 
+void Node::visit() {
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (!renderer)
+        return;
+    AffineTransform parentToWorld =
+        parent_ ? parent_->getNodeToWorldTransform() : AffineTransform::IDENTITY;
+    visit(renderer, parentToWorld, FLAGS_TRANSFORM_DIRTY | FLAGS_CONTENT_SIZE_DIRTY);
+}
+
 void Node::draw(Renderer*, const AffineTransform&, uint32_t) {}
 
 // --- Actions ---

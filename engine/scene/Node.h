@@ -160,8 +160,14 @@ public:
     // --- Drawing ---
     // Skips everything when `renderer` is null or the node is invisible; otherwise visits the
     // children with local z < 0, draws itself, then visits the rest.
+    // Subclasses that wrap their children (clipping, effects) override this and call the base
+    // between their own renderer calls.
     virtual void visit(Renderer* renderer, const AffineTransform& parentToWorld,
                        uint32_t parentFlags);
+    // Draws this node where it is on screen (through its ancestors) with the director's
+    // renderer: how a node is drawn into a RenderTexture between its begin() and end().
+    // Nothing when drawing is off.
+    void visit();
     // Submits this node's own quads; Node draws nothing.
     virtual void draw(Renderer* renderer, const AffineTransform& nodeToWorld, uint32_t flags);
 

@@ -1,9 +1,9 @@
-// Sprite: image measurement from the PNG header, frames, placeholders and flips.
+// Sprite: textures by file from the TextureCache, frames, placeholders, flips and the quad.
 #include "engine/scene/Sprite.h"
 
-#include "engine/base/FileUtils.h"
-#include "engine/base/ImageInfo.h"
 #include "engine/base/Log.h"
+#include "engine/render/GLSurface.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/SpriteFrameCache.h"
 
@@ -11,14 +11,24 @@ namespace ve {
 
 namespace {
 
-// The pixel size of an image, or nullopt when it cannot be found or read.
-std::optional<Size> measure(const std::string& fileName) {
-    if (fileName.empty())
-        return std::nullopt;
-    std::string path = FileUtils::instance().fullPathForFilename(fileName);
-    if (path.empty())
-        return std::nullopt;
-    return readPngSize(path);
+Texture2D* placeholderTexture() {
+    return TextureCache::instance().placeholder();
+}
+
+// The texture a frame shows: its own; null for a frame known by file name alone, whose image
+// is loaded when the sprite is first drawn.
+Texture2D* textureOfFrame(const SpriteFrame* frame) {
+    if (Texture2D* texture = frame->getTexture())
+        return texture;
+    return frame->isPlaceholder() ? placeholderTexture() : nullptr;
+}
+
+Vertex corner(const AffineTransform& m, float x, float y, float u, float v, const Color4B& c) {
+    Vertex out;
+    Vec2 p = m.apply(Vec2(x, y));
+    out.x = p.x, out.y = p.y, out.u = u, out.v = v;
+    out.r = c.r, out.g = c.g, out.b = c.b, out.a = c.a;
+    return out;
 }
 
 }  // namespace
@@ -44,6 +54,16 @@ Sprite* Sprite::createWithSpriteFrameName(const std::string& frameName) {
         [&](Sprite& s) { return s.initWithSpriteFrameName(frameName); });
 }
 
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    Rect rect = texture ? Rect(Vec2::ZERO, texture->getContentSize()) : Rect::ZERO;
+    return createWithTexture(texture, rect, false);
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    return makeAutoreleased<Sprite>(
+        [&](Sprite& s) { return s.initWithTexture(texture, rect, rotated); });
+}
+
 bool Sprite::init() {
     return initWithTexture(nullptr, Rect::ZERO, false);
 }
@@ -55,35 +75,40 @@ void Sprite::showPlaceholder(const std::string& name) {
     offset_ = Vec2::ZERO;
 }
 
-bool Sprite::initWithFile(const std::string& fileName) {
-    std::optional<Size> size = measure(fileName);
-    if (!size) {
+Texture2D* Sprite::textureForFile(const std::string& fileName) {
+    if (fileName.empty()) {
         showPlaceholder(fileName);
-        return initWithTexture(nullptr, Rect(Vec2::ZERO, kPlaceholderSize), false);
+        return placeholderTexture();
+    }
+    TextureCache& cache = TextureCache::instance();
+    Texture2D* texture = cache.addImage(fileName);
+    if (texture == cache.placeholder()) {
+        showPlaceholder(fileName);
+        return texture;
     }
     fileName_ = fileName;
     placeholder_ = false;
-    return initWithTexture(nullptr, Rect(Vec2::ZERO, *size), false);
+    return texture;
+}
+
+bool Sprite::initWithFile(const std::string& fileName) {
+    Texture2D* texture = textureForFile(fileName);
+    Size size = placeholder_ ? kPlaceholderSize : texture->getContentSize();
+    return initWithTexture(texture, Rect(Vec2::ZERO, size), false);
 }
 
 bool Sprite::initWithFile(const std::string& fileName, const Rect& rect) {
-    if (!measure(fileName)) {
-        showPlaceholder(fileName);
-    } else {
-        fileName_ = fileName;
-        placeholder_ = false;
-    }
-    return initWithTexture(nullptr, rect, false);
+    return initWithTexture(textureForFile(fileName), rect, false);
 }
 
 bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
     if (!frame) {
         showPlaceholder("(null sprite frame)");
-        return initWithTexture(nullptr, Rect(Vec2::ZERO, kPlaceholderSize), false);
+        return initWithTexture(placeholderTexture(), Rect(Vec2::ZERO, kPlaceholderSize), false);
     }
     fileName_ = frame->getFileName();
     placeholder_ = frame->isPlaceholder();
-    if (!initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated()))
+    if (!initWithTexture(textureOfFrame(frame), frame->getRect(), frame->isRotated()))
         return false;
     setSpriteFrame(frame);
     return true;
@@ -93,7 +118,7 @@ bool Sprite::initWithSpriteFrameName(const std::string& frameName) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
     if (!frame) {
         showPlaceholder(frameName);
-        return initWithTexture(nullptr, Rect(Vec2::ZERO, kPlaceholderSize), false);
+        return initWithTexture(placeholderTexture(), Rect(Vec2::ZERO, kPlaceholderSize), false);
     }
     return initWithSpriteFrame(frame);
 }
@@ -103,23 +128,28 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
         return false;
     setAnchorPoint(Vec2::ANCHOR_MIDDLE);
     texture_ = texture;
+    // A sprite made from a cached texture is found by the texture's image name.
+    if (texture && fileName_.empty() && !placeholder_)
+        fileName_ = TextureCache::instance().getKeyForTexture(texture);
     flippedX_ = flippedY_ = false;
     setTextureRect(rect, rotated, rect.size);
     return true;
 }
 
 void Sprite::setTexture(const std::string& fileName) {
-    std::optional<Size> size = measure(fileName);
-    texture_ = nullptr;
-    if (!size) {
-        showPlaceholder(fileName);
-        setTextureRect(Rect(Vec2::ZERO, kPlaceholderSize));
-        return;
-    }
-    fileName_ = fileName;
-    placeholder_ = false;
+    Texture2D* texture = textureForFile(fileName);
+    texture_ = texture;
     offset_ = Vec2::ZERO;
-    setTextureRect(Rect(Vec2::ZERO, *size));
+    setTextureRect(Rect(Vec2::ZERO, placeholder_ ? kPlaceholderSize : texture->getContentSize()));
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    texture_ = texture;
+    placeholder_ = texture && texture == placeholderTexture();
+    fileName_ = texture && !placeholder_ ? TextureCache::instance().getKeyForTexture(texture)
+                                         : std::string();
+    if (texture && rect_.size.width <= 0 && rect_.size.height <= 0)
+        setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
@@ -139,7 +169,7 @@ void Sprite::setSpriteFrame(SpriteFrame* frame) {
     }
     fileName_ = frame->getFileName();
     placeholder_ = frame->isPlaceholder();
-    texture_ = frame->getTexture();
+    texture_ = textureOfFrame(frame);
     offset_ = frame->getOffset();
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
 }
@@ -148,7 +178,7 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
     SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(frameName);
     if (!frame) {
         showPlaceholder(frameName);
-        texture_ = nullptr;
+        texture_ = placeholderTexture();
         setTextureRect(Rect(Vec2::ZERO, kPlaceholderSize));
         return;
     }
@@ -177,6 +207,77 @@ void Sprite::setFlippedY(bool flipped) {
     flippedY_ = flipped;
 }
 
-void Sprite::draw(Renderer*, const AffineTransform&, uint32_t) {}
+void Sprite::setProgramState(ProgramState* state) {
+    programState_ = state;
+}
+
+void Sprite::refreshStaleTexture() {
+    if (!texture_) {
+        if (!fileName_.empty())
+            texture_ = TextureCache::instance().addImage(fileName_);
+        return;
+    }
+    if (texture_->getName() != 0 || GLSurface::current() == nullptr)
+        return;
+    if (placeholder_) {
+        texture_ = placeholderTexture();
+    } else if (!fileName_.empty()) {
+        texture_ = TextureCache::instance().addImage(fileName_);
+    }
+}
+
+void Sprite::draw(Renderer* renderer, const AffineTransform& m, uint32_t) {
+    if (!renderer || rect_.size.width <= 0 || rect_.size.height <= 0)
+        return;
+    ProgramState* state = programState_.get();
+    uint8_t opacity = displayedOpacity_;
+    if (opacity == 0 && !state && zeroFragmentKeepsDestination(blendFunc_))
+        return;
+    refreshStaleTexture();
+    Texture2D* texture = texture_.get();
+
+    // The drawn rectangle in node space: the (trimmed) image, centred in the untrimmed size.
+    float w = rect_.size.width, h = rect_.size.height;
+    float x0 = (contentSize_.width - w) / 2 + (flippedX_ ? -offset_.x : offset_.x);
+    float y0 = (contentSize_.height - h) / 2 + (flippedY_ ? -offset_.y : offset_.y);
+    float x1 = x0 + w, y1 = y0 + h;
+
+    // Texture coordinates: v = 0 is the image's top row.
+    float l = 0, r = 1, t = 0, b = 1;
+    if (texture && !placeholder_ && texture != placeholderTexture()) {
+        float tw = static_cast<float>(texture->getPixelsWide());
+        float th = static_cast<float>(texture->getPixelsHigh());
+        float sw = rectRotated_ ? h : w, sh = rectRotated_ ? w : h;  // extent in the sheet
+        l = rect_.origin.x / tw, r = (rect_.origin.x + sw) / tw;
+        t = rect_.origin.y / th, b = (rect_.origin.y + sh) / th;
+    }
+
+    const Color3B& c = displayedColor_;
+    Color4B colour(premultiplyChannel(c.r, opacity), premultiplyChannel(c.g, opacity),
+                   premultiplyChannel(c.b, opacity), opacity);
+    Quad quad;
+    if (!rectRotated_) {
+        if (flippedX_)
+            std::swap(l, r);
+        if (flippedY_)
+            std::swap(t, b);
+        quad.bl = corner(m, x0, y0, l, b, colour);
+        quad.br = corner(m, x1, y0, r, b, colour);
+        quad.tl = corner(m, x0, y1, l, t, colour);
+        quad.tr = corner(m, x1, y1, r, t, colour);
+    } else {
+        // Stored turned a quarter clockwise: the sprite's up runs right in the sheet and its
+        // right runs down.
+        if (flippedX_)
+            std::swap(t, b);
+        if (flippedY_)
+            std::swap(l, r);
+        quad.bl = corner(m, x0, y0, l, t, colour);
+        quad.br = corner(m, x1, y0, l, b, colour);
+        quad.tl = corner(m, x0, y1, r, t, colour);
+        quad.tr = corner(m, x1, y1, r, b, colour);
+    }
+    renderer->addQuad(globalZOrder_, quad, texture, state, blendFunc_);
+}
 
 }  // namespace ve

@@ -1,21 +1,24 @@
-// The sprite's node side: which image it shows (file name, texture rectangle, rotation in the
-// sheet), flips, blend function and the content size taken from the image's PNG header, so
-// layout and hit tests are right before anything is drawn. Drawing is the renderer's part.
+// The sprite: which image it shows (file name, texture from the TextureCache, texture
+// rectangle, rotation in the sheet), flips, blend function and program state, and its textured
+// quad submitted to the renderer with the displayed colour and opacity. The content size comes
+// from the image (its PNG header when drawing is off), so layout and hit tests are the same
+// with drawing on and off.
 #pragma once
 
 #include <string>
 
+#include "engine/render/ProgramState.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/Texture2D.h"
 #include "engine/scene/Node.h"
 
 namespace ve {
 
 class SpriteFrame;
-class Texture2D;
 
 class Sprite : public Node {
 public:
-    // Size given to an image that cannot be found (the renderer draws it visibly).
+    // Size given to an image that cannot be found (drawn as the magenta and black checker).
     static constexpr Size kPlaceholderSize{64, 64};
 
     // An empty sprite (no image, no size).
@@ -28,6 +31,9 @@ public:
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     // A frame of the SpriteFrameCache; a missing one is reported and gives a placeholder.
     static Sprite* createWithSpriteFrameName(const std::string& frameName);
+    // The whole texture, or a rectangle of it; a null texture gives an empty sprite.
+    static Sprite* createWithTexture(Texture2D* texture);
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
 
     // The init chain: every path ends in initWithTexture, which subclasses override to set up
     // their own state after calling the base.
@@ -43,11 +49,14 @@ public:
     // True when the image was missing and a placeholder stands in.
     bool isPlaceholder() const { return placeholder_; }
 
-    // Shows another whole image: file name, texture rectangle and content size follow it.
+    // Shows another whole image: texture, file name, texture rectangle and content size follow.
     void setTexture(const std::string& fileName);
-    // The GL texture: null until the renderer wires textures in (not retained yet).
-    void setTexture(Texture2D* texture) { texture_ = texture; }
-    Texture2D* getTexture() const { return texture_; }
+    // Shows another texture (retained), keeping the texture rectangle unless there was none;
+    // the file name becomes the texture's name in the TextureCache (empty when not cached).
+    void setTexture(Texture2D* texture);
+    // Never null for a sprite made from a file (drawing off: size only, no GL object); null
+    // for a frame known by file name alone until the sprite is first drawn.
+    Texture2D* getTexture() const { return texture_.get(); }
 
     // Sets the texture rectangle; the content size becomes its size (or `untrimmedSize`).
     void setTextureRect(const Rect& rect);
@@ -68,16 +77,28 @@ public:
     void setFlippedY(bool flipped);
     bool isFlippedY() const { return flippedY_; }
 
+    // ALPHA_PREMULTIPLIED by default; ERASE cuts the sprite's alpha out of what is below.
     void setBlendFunc(const BlendFunc& blend) { blendFunc_ = blend; }
     const BlendFunc& getBlendFunc() const { return blendFunc_; }
 
-    // Does nothing yet: the renderer's change submits the textured quad here (texture rect,
-    // flips, getDisplayedColor() / getDisplayedOpacity(), getBlendFunc(), global z), and a
-    // visible fill for a placeholder.
+    // A custom program (retained) with its uniforms; null draws with the standard program.
+    void setProgramState(ProgramState* state);
+    ProgramState* getProgramState() const { return programState_.get(); }
+
+    // The textured quad: texture rectangle (rotated, trimmed and flipped as set) over the
+    // content rectangle through `nodeToWorld`, colour = displayed colour x opacity,
+    // premultiplied; the placeholder's checker for a missing image; nothing for an empty
+    // sprite, or a fully transparent one on the standard program whose blend keeps what is
+    // below.
     void draw(Renderer* renderer, const AffineTransform& nodeToWorld, uint32_t flags) override;
 
 protected:
     void showPlaceholder(const std::string& name);
+    // The texture for a file, or the placeholder (reported) when it is missing.
+    Texture2D* textureForFile(const std::string& fileName);
+    // The texture of the file name when there is none yet, or again from the cache when it
+    // was loaded while drawing was off and can be drawn now.
+    void refreshStaleTexture();
 
     std::string fileName_;
     Rect rect_;
@@ -87,7 +108,8 @@ protected:
     bool flippedY_ = false;
     bool placeholder_ = false;
     BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
+    RefPtr<ProgramState> programState_;
 };
 
 }  // namespace ve

@@ -4,6 +4,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/ImageInfo.h"
 #include "engine/base/Log.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 
 namespace ve {
@@ -26,9 +27,16 @@ SpriteFrame* SpriteFrame::createWithFile(const std::string& fileName) {
         size = Sprite::kPlaceholderSize;
     }
     SpriteFrame* frame = create(fileName, Rect(Vec2::ZERO, *size));
-    if (frame)
+    if (frame) {
         frame->placeholder_ = placeholder;
+        TextureCache& cache = TextureCache::instance();
+        frame->texture_ = placeholder ? cache.placeholder() : cache.addImage(fileName);
+    }
     return frame;
+}
+
+void SpriteFrame::setTexture(Texture2D* texture) {
+    texture_ = texture;
 }
 
 bool SpriteFrame::init(const std::string& fileName, const Rect& rect, bool rotated,

@@ -6,10 +6,9 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
+#include "engine/render/Texture2D.h"
 
 namespace ve {
-
-class Texture2D;
 
 class SpriteFrame : public Ref {
 public:
@@ -17,8 +16,8 @@ public:
     static SpriteFrame* create(const std::string& fileName, const Rect& rect);
     static SpriteFrame* create(const std::string& fileName, const Rect& rect, bool rotated,
                                const Vec2& offset, const Size& originalSize);
-    // The whole image, measured from its PNG header; a missing image is reported once and
-    // stands in as a 64 x 64 placeholder.
+    // The whole image, with its texture from the TextureCache; a missing image is reported once
+    // and stands in as a 64 x 64 placeholder.
     static SpriteFrame* createWithFile(const std::string& fileName);
 
     const std::string& getFileName() const { return fileName_; }
@@ -29,9 +28,10 @@ public:
     const Size& getOriginalSize() const { return originalSize_; }
     bool isPlaceholder() const { return placeholder_; }
 
-    // Not retained yet: wired in with the renderer's textures.
-    void setTexture(Texture2D* texture) { texture_ = texture; }
-    Texture2D* getTexture() const { return texture_; }
+    // Retained. Null for a frame made from a file name alone: a sprite showing it then takes
+    // the texture of getFileName() from the TextureCache.
+    void setTexture(Texture2D* texture);
+    Texture2D* getTexture() const { return texture_.get(); }
 
     SpriteFrame* clone() const;
 
@@ -46,7 +46,7 @@ private:
     bool placeholder_ = false;
     Vec2 offset_;
     Size originalSize_;
-    Texture2D* texture_ = nullptr;
+    RefPtr<Texture2D> texture_;
 };
 
 }  // namespace ve

@@ -15,6 +15,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/HeadlessGLView.h"
+#include "engine/core/SurfaceGLView.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -74,7 +75,11 @@ Harness::Harness(Options options) : options_(std::move(options)) {
         openedUrls_.push_back(url);
         return urlOpenResult_;
     });
-    director->setOpenGLView(HeadlessGLView::create("harness", options_.frameSize));
+    if (options_.drawing) {
+        director->setOpenGLView(SurfaceGLView::createHeadless("harness", options_.frameSize));
+    } else {
+        director->setOpenGLView(HeadlessGLView::create("harness", options_.frameSize));
+    }
 }
 
 Harness::~Harness() {
@@ -248,6 +253,17 @@ bool Harness::isShown(const Node* node) {
         if (!n->isVisible())
             return false;
     return true;
+}
+
+// --- Drawing ---
+
+bool Harness::isDrawing() const {
+    return Director::getInstance()->getRenderer() != nullptr;
+}
+
+std::optional<Image> Harness::readFrame() const {
+    auto* view = dynamic_cast<SurfaceGLView*>(Director::getInstance()->getOpenGLView());
+    return view ? view->readFrame() : std::nullopt;
 }
 
 // --- Log ---

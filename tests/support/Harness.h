@@ -1,7 +1,8 @@
-// The headless harness: boots an Application with no GL surface, a fresh temporary writable
-// folder, a seed and an asset folder, then drives it as a player would (time in frames of
-// 1/60 s, taps / drags / releases at design points, the back key) and looks at what is on
-// stage (nodes by class, name, tag or image; world bounding boxes) and at the log.
+// The headless harness: boots an Application (drawing off, or into a headless GL target when
+// asked) with a fresh temporary writable folder, a seed and an asset folder, then drives it as
+// a player would (time in frames of 1/60 s, taps / drags / releases at design points, the back
+// key) and looks at what is on stage (nodes by class, name, tag or image; world bounding
+// boxes), at the frames drawn and at the log.
 //
 // A test fails when a "missing asset" line is logged, unless it opts out. One harness at a
 // time (the engine is process-wide). A game-level harness derives from this class and uses the
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/EventTouch.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Node.h"
 
 namespace ve {
@@ -47,6 +50,9 @@ public:
         bool allowMissingAssets = false;
         // Log lines at this level and above are echoed to stderr as well.
         LogLevel echoLevel = LogLevel::Warning;
+        // Draw every frame into a headless GL target of the frame size (when a context can be
+        // made here and VE_DRAWING is not "off"; otherwise drawing stays off: see isDrawing).
+        bool drawing = false;
     };
 
     // Resets the engine, creates the writable folder, sets search path, seed and log capture,
@@ -119,6 +125,12 @@ public:
     static Rect worldBox(const Node* node);
     // Running, visible with every ancestor, and with a displayed opacity above 0.
     static bool isShown(const Node* node);
+
+    // --- Drawing ---
+    // True when frames are drawn (Options::drawing and a GL context).
+    bool isDrawing() const;
+    // The last frame drawn, top row first, premultiplied; nullopt when not drawing.
+    std::optional<Image> readFrame() const;
 
     // --- Log ---
     std::vector<LogLine> logs() const;

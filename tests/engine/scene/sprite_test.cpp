@@ -95,7 +95,10 @@ TEST_F(SpriteTest, ChangingTheImageFollowsTheNewSize) {
 TEST_F(SpriteTest, DefaultsForTheRenderer) {
     Sprite* s = Sprite::create("girl.png");
     EXPECT_EQ(s->getBlendFunc(), BlendFunc::ALPHA_PREMULTIPLIED);
-    EXPECT_EQ(s->getTexture(), nullptr);
+    ASSERT_NE(s->getTexture(), nullptr) << "from the texture cache, also with drawing off";
+    EXPECT_EQ(s->getTexture()->getContentSize(), Size(120, 300));
+    EXPECT_EQ(s->getTexture()->getName(), 0u) << "no GL object with drawing off";
+    EXPECT_EQ(s->getProgramState(), nullptr);
     EXPECT_FALSE(s->isFlippedX());
     s->setColor(Color3B(10, 20, 30));
     s->setOpacity(77);
