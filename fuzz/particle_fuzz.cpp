@@ -1,6 +1,7 @@
-// libFuzzer target for the particle file parse path: property list -> emitter config ->
-// embedded texture (base64 -> inflate -> PNG). Each input also goes through every stage on its
-// own, so seeds of any stage reach it directly. Broken contracts trap.
+// libFuzzer target for the particle file path: property list -> emitter config -> embedded
+// texture (base64 -> inflate -> PNG), and the emitter's simulation run on the config. Each input
+// also goes through every stage on its own, so seeds of any stage reach it directly. Broken
+// contracts trap.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "engine/widgets/Base64.h"
 #include "engine/widgets/Compression.h"
 #include "engine/widgets/ParticleConfig.h"
+#include "engine/widgets/ParticleSimulation.h"
 #if VP_FUZZ_PNG
 #include "engine/render/Image.h"
 #endif
@@ -88,6 +90,38 @@ void checkConfig(const ve::ParticleConfig& c) {
     require(c.texturePng.size() <= ve::kMaxInflatedSize);
 }
 
+bool finite(const ve::Color4F& c) {
+    return std::isfinite(c.r) && std::isfinite(c.g) && std::isfinite(c.b) && std::isfinite(c.a);
+}
+
+// What an emitter does with the config: short and long frames, a stop, a reset. The pool holds
+// and every living particle stays finite, whatever the file said.
+void simulate(const ve::ParticleConfig& c) {
+    ve::ParticleSimulation sim(c);
+    const float frames[] = {1.0f / 60, 1.0f / 60, 0.5f, 1.0f / 60, 3.0f, 1.0f / 60};
+    auto check = [&] {
+        require(sim.count() <= static_cast<size_t>(sim.totalParticles()));
+        for (const ve::Particle& p : sim.particles()) {
+            require(std::isfinite(p.pos.x) && std::isfinite(p.pos.y));
+            require(std::isfinite(p.size) && p.size >= 0);
+            require(std::isfinite(p.rotation) && p.timeToLive > 0);
+            require(finite(p.color));
+        }
+    };
+    for (float dt : frames) {
+        sim.step(dt, ve::Vec2(10, 20));
+        check();
+    }
+    sim.stop();
+    sim.step(1.0f / 60, ve::Vec2(10, 20));
+    require(!sim.isActive());
+    check();
+    sim.reset();
+    require(sim.count() == 0 && sim.isActive());
+    sim.step(1.0f / 60, ve::Vec2::ZERO);
+    check();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -101,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // 1. The whole file.
     if (auto config = ve::ParticleConfig::parse(data, size, "fuzz.plist")) {
         checkConfig(*config);
+        simulate(*config);
         if (!config->texturePng.empty())
             decodePng(config->texturePng);
     }
