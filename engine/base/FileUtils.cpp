@@ -24,15 +24,24 @@ bool regularFileExists(const std::string& path) {
 }
 
 std::string withSlash(std::string path) {
-    if (!path.empty() && path.back() != '/') path.push_back('/');
+    if (!path.empty() && path.back() != '/')
+        path.push_back('/');
     return path;
+}
+
+// Search folders are kept absolute, so a resolved full path stays valid as a name itself.
+std::string absoluteFolder(const std::string& path) {
+    std::error_code ec;
+    fs::path abs = fs::absolute(path, ec);
+    return withSlash(ec ? path : abs.lexically_normal().string());
 }
 
 bool writeAll(int fd, const uint8_t* data, size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n < 0) {
-            if (errno == EINTR) continue;
+            if (errno == EINTR)
+                continue;
             return false;
         }
         data += n;
@@ -52,17 +61,23 @@ FileUtils::FileUtils() : writablePath_(withSlash(fs::temp_directory_path().strin
 
 void FileUtils::setSearchPaths(std::vector<std::string> paths) {
     searchPaths_.clear();
-    for (auto& p : paths) searchPaths_.push_back(withSlash(std::move(p)));
+    for (auto& p : paths)
+        searchPaths_.push_back(absoluteFolder(p));
 }
 
-void FileUtils::addSearchPath(const std::string& path) { searchPaths_.push_back(withSlash(path)); }
+void FileUtils::addSearchPath(const std::string& path) {
+    searchPaths_.push_back(absoluteFolder(path));
+}
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
-    if (name.empty()) return {};
-    if (name.front() == '/') return regularFileExists(name) ? name : std::string();
+    if (name.empty())
+        return {};
+    if (name.front() == '/')
+        return regularFileExists(name) ? name : std::string();
     for (const std::string& dir : searchPaths_) {
         std::string candidate = dir + name;
-        if (regularFileExists(candidate)) return candidate;
+        if (regularFileExists(candidate))
+            return candidate;
     }
     return {};
 }
@@ -82,7 +97,8 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string
         VE_LOGW("files", "cannot open %s: %s", path.c_str(), std::strerror(errno));
         return std::nullopt;
     }
-    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)),
+                              std::istreambuf_iterator<char>());
     if (in.bad()) {
         VE_LOGW("files", "cannot read %s", path.c_str());
         return std::nullopt;
@@ -92,7 +108,8 @@ std::optional<std::vector<uint8_t>> FileUtils::getDataFromFile(const std::string
 
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& name) const {
     auto data = getDataFromFile(name);
-    if (!data) return std::nullopt;
+    if (!data)
+        return std::nullopt;
     return std::string(data->begin(), data->end());
 }
 
@@ -130,8 +147,8 @@ bool FileUtils::writeFileAtomically(const std::string& path, const void* data, s
 }
 
 void FileUtils::setWritablePath(const std::string& path) {
-    writablePath_ = withSlash(path);
-    createDirectories(writablePath_);
+    createDirectories(path);
+    writablePath_ = absoluteFolder(path);
 }
 
 bool FileUtils::createDirectories(const std::string& path) {

@@ -145,6 +145,20 @@ TEST_F(FilesTest, SearchPathsResolveInOrder) {
     EXPECT_EQ(FileUtils::instance().fullPathForFilename("z.txt"), "");
 }
 
+TEST_F(FilesTest, RelativeSearchPathGivesFullPathsThatResolveAgain) {
+    std::filesystem::create_directories(dir_ / "rel");
+    std::ofstream(dir_ / "rel" / "x.txt") << "x";
+    auto cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir_);
+    FileUtils::instance().setSearchPaths({"rel"});
+    std::filesystem::current_path(cwd);
+    std::string full = FileUtils::instance().fullPathForFilename("x.txt");
+    ASSERT_FALSE(full.empty());
+    EXPECT_EQ(full.front(), '/');
+    EXPECT_EQ(FileUtils::instance().fullPathForFilename(full), full);
+    EXPECT_EQ(*FileUtils::instance().getStringFromFile(full), "x");
+}
+
 TEST_F(FilesTest, PngSizeFromHeader) {
     const uint8_t png[24] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
                              'I',  'H', 'D', 'R', 0,    0,    2,    128,  0, 0, 4, 112};
