@@ -1,5 +1,6 @@
-// The scroll view: a view rectangle (its position is the rectangle's bottom-left corner) over a
-// container of content, moved by the content offset (the container's position). A finger that
+// The scroll view: a view rectangle (its position is the rectangle's bottom-left corner; scale
+// and rotation turn around its centre) over a container of content, moved by the content offset
+// (the container's position). A finger that
 // goes down inside the view and moves further than a few units drags the content along the
 // allowed axes; on release it glides on, slows down, and springs back inside the limits. The
 // children are clipped to the view rectangle when drawn.
