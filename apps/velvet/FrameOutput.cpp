@@ -1,12 +1,13 @@
-// Headless and windowed frame outputs: context, renderer, offscreen frame, blit and capture.
+// Headless and windowed frame outputs: context, renderer, offscreen frame, composition with the
+// overlay, and screenshots.
 #include "apps/velvet/FrameOutput.h"
 
 #include <filesystem>
 
 #include "engine/base/Log.h"
-#include "engine/render/FrameCapture.h"
 #include "engine/render/HeadlessSurface.h"
 #include "engine/render/WindowSurface.h"
+#include "engine/scene/Node.h"
 
 namespace velvet {
 
@@ -17,30 +18,22 @@ constexpr ve::BlendFunc kCopy{1, 0};
 
 std::unique_ptr<FrameOutput> FrameOutput::createHeadless() {
     std::unique_ptr<FrameOutput> output(new FrameOutput());
-    std::unique_ptr<ve::HeadlessSurface> surface = ve::HeadlessSurface::create(kWidth, kHeight);
-    if (!surface)
-        return output;  // drawing off; HeadlessSurface logged why
-    output->surface_ = std::move(surface);
-    if (!output->setUpRenderer())
-        output->surface_.reset();
-    return output;
+    output->surface_ = ve::HeadlessSurface::create(kWidth, kHeight);
+    if (output->surface_ && !output->setUp()) {
+        VE_LOGW("velvet", "headless drawing could not be set up; drawing is off");
+        output.reset(new FrameOutput());
+    }
+    return output;  // without a surface: drawing off (HeadlessSurface logged why)
 }
 
 std::unique_ptr<FrameOutput> FrameOutput::createWindow(const std::string& title, int windowHeight) {
     int windowWidth = (windowHeight * kWidth + kHeight / 2) / kHeight;
-    std::unique_ptr<ve::WindowSurface> surface =
-        ve::WindowSurface::create(title, windowWidth, windowHeight, /*vsync=*/false);
-    if (!surface)
-        return nullptr;
     std::unique_ptr<FrameOutput> output(new FrameOutput());
-    output->surface_ = std::move(surface);
-    output->windowed_ = true;
-    output->offscreen_ = ve::RenderTarget::create(kWidth, kHeight);
-    if (!output->offscreen_ || output->offscreen_->getFramebuffer() == 0) {
-        VE_LOGE("velvet", "cannot make the %dx%d offscreen frame", kWidth, kHeight);
+    output->surface_ = ve::WindowSurface::create(title, windowWidth, windowHeight, /*vsync=*/false);
+    if (!output->surface_)
         return nullptr;
-    }
-    if (!output->setUpRenderer())
+    output->windowed_ = true;
+    if (!output->setUp())
         return nullptr;
     return output;
 }
@@ -48,16 +41,21 @@ std::unique_ptr<FrameOutput> FrameOutput::createWindow(const std::string& title,
 FrameOutput::~FrameOutput() {
     // GL objects go while their context still exists.
     renderer_.reset();
-    offscreen_.reset();
+    frame_.reset();
     surface_.reset();
 }
 
-bool FrameOutput::setUpRenderer() {
+bool FrameOutput::setUp() {
+    frame_ = ve::RenderTarget::create(kWidth, kHeight);
+    if (!frame_ || frame_->getFramebuffer() == 0) {
+        VE_LOGE("velvet", "cannot make the %dx%d offscreen frame", kWidth, kHeight);
+        frame_.reset();
+        return false;
+    }
     renderer_ = ve::GLRenderer::create();
     if (!renderer_)
         return false;
-    uint32_t framebuffer = windowed_ ? offscreen_->getFramebuffer() : surface_->framebuffer();
-    renderer_->setFrameTarget(framebuffer, kWidth, kHeight);
+    renderer_->setFrameTarget(frame_->getFramebuffer(), kWidth, kHeight);
     renderer_->setDesignSize(ve::Size(kWidth, kHeight));
     renderer_->setClearColor(ve::Color4F(0, 0, 0, 1));
     return true;
@@ -69,29 +67,31 @@ SDL_Window* FrameOutput::window() const {
     return static_cast<ve::WindowSurface*>(surface_.get())->window();
 }
 
-void FrameOutput::present() {
-    if (!surface_)
-        return;
-    if (!windowed_ || !renderer_) {
-        surface_->present();
-        return;
-    }
-    // The offscreen frame, stretched over the whole window. A render target's first texture
-    // row is its bottom one, so v runs upwards with y.
-    renderer_->setFrameTarget(0, surface_->width(), surface_->height());
+void FrameOutput::compose(uint32_t framebuffer, int w, int h, ve::Node* overlay) {
+    renderer_->setFrameTarget(framebuffer, w, h);
     renderer_->beginFrame();
+    // A render target's first texture row is its bottom one, so v runs upwards with y.
     ve::Quad quad;
     quad.bl = {0, 0, 0, 0};
     quad.br = {kWidth, 0, 1, 0};
     quad.tl = {0, kHeight, 0, 1};
     quad.tr = {kWidth, kHeight, 1, 1};
-    renderer_->addQuad(0, quad, offscreen_->getTexture(), nullptr, kCopy);
+    renderer_->addQuad(0, quad, frame_->getTexture(), nullptr, kCopy);
+    if (overlay)
+        overlay->visit(renderer_.get(), ve::AffineTransform::IDENTITY, 0);
     renderer_->endFrame();
-    renderer_->setFrameTarget(offscreen_->getFramebuffer(), kWidth, kHeight);
+    renderer_->setFrameTarget(frame_->getFramebuffer(), kWidth, kHeight);
+}
+
+void FrameOutput::present(ve::Node* overlay) {
+    if (!surface_ || !renderer_)
+        return;
+    if (windowed_)
+        compose(0, surface_->width(), surface_->height(), overlay);
     surface_->present();
 }
 
-bool FrameOutput::saveFrame(const std::string& path, std::string& error) const {
+bool FrameOutput::saveFrame(const std::string& path, ve::Node* overlay, std::string& error) {
     if (!renderer_) {
         error = "drawing is off (no GL context), so no screenshot: " + path;
         return false;
@@ -104,11 +104,17 @@ bool FrameOutput::saveFrame(const std::string& path, std::string& error) const {
         error = "cannot create the folder " + parent.string() + ": " + ec.message();
         return false;
     }
-    bool saved =
-        windowed_ ? offscreen_->saveToFile(path) : ve::captureFrameToPng(surface_.get(), path);
-    if (!saved)
+    ve::RefPtr<ve::RenderTarget> shot(ve::RenderTarget::create(kWidth, kHeight));
+    if (!shot || shot->getFramebuffer() == 0) {
+        error = "cannot make a frame for the screenshot " + path;
+        return false;
+    }
+    compose(shot->getFramebuffer(), kWidth, kHeight, overlay);
+    if (!shot->saveToFile(path)) {
         error = "cannot write the screenshot " + path;
-    return saved;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace velvet

@@ -1,7 +1,8 @@
-// Where the runner's frames go: headless, an EGL surfaceless context drawing into a 640 x 1136
-// target (or nothing when no context can be made: drawing off); windowed, an SDL2 window whose
-// frames are drawn into a 640 x 1136 offscreen target and then shown scaled to the window. Either
-// way a screenshot is the 640 x 1136 frame.
+// Where the runner's frames go. The game draws each frame into a 640 x 1136 offscreen target
+// (so its own screen captures see the game alone, as on a phone whose ads and dialogs are native
+// views); the runner's overlay is composed on top of it when the frame is shown in a window
+// (scaled to fit) and when a screenshot is taken. Headless, the context is an EGL surfaceless
+// one; where none can be made drawing is off. Windowed, it is an SDL2 window's.
 #pragma once
 
 #include <memory>
@@ -15,7 +16,8 @@ struct SDL_Window;
 
 namespace ve {
 class GLSurface;
-}
+class Node;
+}  // namespace ve
 
 namespace velvet {
 
@@ -34,25 +36,28 @@ public:
     FrameOutput(const FrameOutput&) = delete;
     FrameOutput& operator=(const FrameOutput&) = delete;
 
-    // Null when drawing is off.
+    // The renderer the director draws the game with (into the offscreen frame); null when
+    // drawing is off.
     ve::GLRenderer* renderer() const { return renderer_.get(); }
     bool isDrawing() const { return renderer_ != nullptr; }
     // Null when headless.
     SDL_Window* window() const;
 
-    // After a frame was drawn: headless, flush; windowed, show the frame scaled to the window.
-    void present();
-    // Writes the last frame drawn as a 640 x 1136 PNG at `path` (folders created). False with
-    // `error` set when drawing is off or the file cannot be written.
-    bool saveFrame(const std::string& path, std::string& error) const;
+    // After a frame was drawn: windowed, the frame with `overlay` on top, scaled to the window.
+    void present(ve::Node* overlay);
+    // Writes the last frame with `overlay` on top as a 640 x 1136 PNG at `path` (folders
+    // created). False with `error` set when drawing is off or the file cannot be written.
+    bool saveFrame(const std::string& path, ve::Node* overlay, std::string& error);
 
 private:
     FrameOutput() = default;
-    bool setUpRenderer();
+    bool setUp();
+    // Draws the game's frame and the overlay into a framebuffer of w x h pixels.
+    void compose(uint32_t framebuffer, int w, int h, ve::Node* overlay);
 
     std::unique_ptr<ve::GLSurface> surface_;
     bool windowed_ = false;
-    ve::RefPtr<ve::RenderTarget> offscreen_;  // windowed only
+    ve::RefPtr<ve::RenderTarget> frame_;  // what the game draws
     std::unique_ptr<ve::GLRenderer> renderer_;
 };
 

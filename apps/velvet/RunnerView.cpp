@@ -5,9 +5,10 @@
 
 namespace velvet {
 
-RunnerView* RunnerView::create(FrameOutput* output) {
+RunnerView* RunnerView::create(FrameOutput* output, ve::Node* overlay) {
     return ve::makeAutoreleased<RunnerView>([&](RunnerView& view) {
         view.output_ = output;
+        view.overlay_ = overlay;
         view.setViewName("velvet");
         view.setFrameSize(FrameOutput::kWidth, FrameOutput::kHeight);
         return true;
@@ -20,7 +21,7 @@ bool RunnerView::isOpenGLReady() {
 
 void RunnerView::swapBuffers() {
     if (output_)
-        output_->present();
+        output_->present(overlay_);
 }
 
 }  // namespace velvet

@@ -7,7 +7,6 @@
 #include "apps/velvet/FrameOutput.h"
 #include "apps/velvet/Inspect.h"
 #include "apps/velvet/Overlay.h"
-#include "apps/velvet/OverlayRenderer.h"
 #include "apps/velvet/RunnerView.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -93,11 +92,9 @@ bool Session::setUp(std::string& error) {
         VE_LOGI(kTag, "drawing is off");
     }
     overlay_ = std::make_unique<Overlay>();
-    if (output_ && output_->isDrawing()) {
-        renderer_ = std::make_unique<OverlayRenderer>(output_->renderer(), overlay_->root());
-        director->setRenderer(renderer_.get());
-    }
-    director->setOpenGLView(RunnerView::create(output_.get()));
+    director->setOpenGLView(RunnerView::create(output_.get(), overlay_->root()));
+    if (output_ && output_->isDrawing())
+        director->setRenderer(output_->renderer());
 
     // A fresh process: the store reopens in the data folder, globals and bridge start over.
     ve::KeyValueStore::destroyInstance();
@@ -141,7 +138,6 @@ Session::~Session() {
     ve::KeyValueStore::destroyInstance();
     // GL objects go while the context exists.
     overlay_.reset();
-    renderer_.reset();
     ve::TextureCache::instance().removeAllTextures();
     output_.reset();
     phone_.reset();
@@ -309,7 +305,7 @@ bool Session::screenshot(const std::string& path, std::string& error) const {
         error = "drawing is off, so no screenshot: " + path;
         return false;
     }
-    return output_->saveFrame(path, error);
+    return output_->saveFrame(path, overlay_->root(), error);
 }
 
 // --- The end ---

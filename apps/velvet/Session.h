@@ -27,7 +27,6 @@ namespace velvet {
 class DesktopHost;
 class FrameOutput;
 class Overlay;
-class OverlayRenderer;
 
 class Session {
 public:
@@ -101,7 +100,6 @@ private:
     Config config_;
     std::unique_ptr<FrameOutput> output_;
     std::unique_ptr<Overlay> overlay_;
-    std::unique_ptr<OverlayRenderer> renderer_;
     std::unique_ptr<vp::host::SimulatedPhone> phone_;
     std::unique_ptr<DesktopHost> desktop_;
     GameApp* app_ = nullptr;

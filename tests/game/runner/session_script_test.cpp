@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -135,19 +137,20 @@ TEST_F(SessionScript, AMalformedLineStopsWithStatusTwoAfterTheLinesBeforeIt) {
     start();
     Result r = run("# the splash\nscene\n\ntapp 10 20\nscene\n");
     EXPECT_EQ(r.status, ScriptRunner::kMalformed);
-    EXPECT_EQ(r.out, "scene none\n") << "the lines after the bad one never run";
+    EXPECT_EQ(r.out, "scene SplashScreen\n") << "the lines after the bad one never run";
     EXPECT_EQ(r.err, "velvet: test.txt:4: unknown command 'tapp' in \"tapp 10 20\"\n");
 }
 
 TEST_F(SessionScript, ExpectSceneStopsWithStatusOneOnAnotherScene) {
     start();
-    Result ok = run("expect-scene none\nscene\n");
+    Result ok = run("expect-scene SplashScreen\nscene\n");
     EXPECT_EQ(ok.status, 0);
-    EXPECT_EQ(ok.out, "scene none\n");
+    EXPECT_EQ(ok.out, "scene SplashScreen\n");
     Result r = run("expect-scene Level_Screen\nscene\n");
     EXPECT_EQ(r.status, ScriptRunner::kExpectationFailed);
     EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("test.txt:1: expected scene Level_Screen, but the running scene is none"),
+    EXPECT_NE(r.err.find("test.txt:1: expected scene Level_Screen, but the running scene is "
+                         "SplashScreen"),
               std::string::npos)
         << r.err;
 }
@@ -286,9 +289,50 @@ TEST_F(SessionScript, WithDrawingOffAScreenshotFailsWithAMessageAndTheScriptGoes
     std::string path = folder_ + "off.png";
     Result r = run("screenshot " + path + "\nscene\n");
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "scene none\n");
+    EXPECT_EQ(r.out, "scene SplashScreen\n");
     EXPECT_NE(r.err.find("test.txt:1: warning: drawing is off"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(path));
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+std::string sourceFile(const std::string& relative) {
+    const char* source = std::getenv("VP_SOURCE_DIR");
+    return std::string(source ? source : ".") + "/" + relative;
+}
+
+TEST_F(SessionScript, TheScriptToTheMapPrintsEachSceneOnTheWay) {
+    start();
+    std::string script = readFile(sourceFile("apps/velvet/scripts/to_map.txt"));
+    ASSERT_FALSE(script.empty());
+    Result r = run(script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "scene SplashScreen\nscene Main_Scrren\nscene Level_Screen_Girl\n"
+              "scene Level_Screen\n");
+    EXPECT_EQ(r.err, "");
+}
+
+TEST_F(SessionScript, TheSameSeedAndScriptGiveTheSameTree) {
+    std::string script = readFile(sourceFile("apps/velvet/scripts/to_map.txt")) +
+                         "wait 3.3\ntree\nstore\nhost\nsounds\n";
+    std::string first;
+    for (int run_ = 0; run_ < 2; ++run_) {
+        std::error_code ec;
+        fs::remove_all(folder_ + "data", ec);
+        start();
+        Result r = run(script);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("  Level_Screen "), std::string::npos);
+        if (run_ == 0)
+            first = r.out;
+        else
+            EXPECT_EQ(r.out, first) << "the second run differs from the first";
+        session_.reset();
+    }
 }
 
 }  // namespace
