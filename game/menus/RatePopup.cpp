@@ -66,8 +66,7 @@ bool RatePopup::init() {
     }
 
     for (int tag = kTagFirstStar; tag < kTagFirstStar + kStars; ++tag) {
-        ve::MenuItemImage* star =
-            ve::MenuItemImage::create("RP_Star_Off.png", "RP_Star_Off.png");
+        ve::MenuItemImage* star = ve::MenuItemImage::create("RP_Star_Off.png", "RP_Star_Off.png");
         if (!star)
             continue;
         star->setTag(tag);
