@@ -533,13 +533,16 @@ std::vector<BrokenCase> brokenCases() {
 INSTANTIATE_TEST_SUITE_P(Emitter, BrokenParticleFile, ::testing::ValuesIn(brokenCases()));
 
 TEST_F(ParticleSystemTest, TheFuzzSeedsMakeEmittersOrNothing) {
-    const char* source = std::getenv("VP_SOURCE_DIR");
-    if (!source)
-        GTEST_SKIP() << "VP_SOURCE_DIR not set";
+    // The source tree from the environment, else from where this file was compiled.
+    const char* env = std::getenv("VP_SOURCE_DIR");
+    fs::path source = env ? fs::path(env) : fs::path(__FILE__).parent_path() / "../../..";
+    fs::path corpus = source / "fuzz" / "corpus";
+    if (!fs::is_directory(corpus))
+        GTEST_SKIP() << "no fuzz corpus at " << corpus;
     h.allowMissingAssets(true);
     drawFrames();
     int files = 0;
-    for (const auto& entry : fs::directory_iterator(fs::path(source) / "fuzz" / "corpus")) {
+    for (const auto& entry : fs::directory_iterator(corpus)) {
         ++files;
         SCOPED_TRACE(entry.path().filename().string());
         ParticleSystem* p = ParticleSystem::create(entry.path().string());
