@@ -347,6 +347,7 @@ TEST_F(PanelTest, ShareCapturesTheSceneAndHandsThePictureToTheShareSheetOnce) {
 
 TEST_F(PanelTest, AFailedCaptureGivesThePanelBackRestoresTheBannerRoomAndEndsTheShare) {
     // Headless without drawing: the capture always reports failure.
+    ASSERT_FALSE(h.isDrawing());
     h.store().setFloatForKey("AdScaleRatio", 0.9f);
     h.store().flush();
     h.scene()->setScaleY(0.9f);
