@@ -12,18 +12,10 @@
 #include "engine/core/HeadlessGLView.h"
 #include "engine/platform/KeyValueStore.h"
 #include "game/app/GameGlobals.h"
+#include "game/menus/RatePopup.h"
+#include "game/menus/SplashScreen.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
-#if __has_include("game/menus/RatePopup.h")
-#include "game/menus/RatePopup.h"
-#define VP_HAS_RATE_POPUP 1
-#endif
-#if __has_include("game/menus/SplashScreen.h")
-#include "game/menus/SplashScreen.h"
-#define VP_HAS_SPLASH 1
-#else
-#include "engine/scene/Scene.h"
-#endif
 
 namespace {
 
@@ -142,17 +134,10 @@ bool GameApp::applicationDidFinishLaunching() {
     // The bridge keeps the banner room across every scene replacement.
     CommanBridge* bridge = CommanBridge::getInstance();
     bridge->installSceneReplaceHook();
-#ifdef VP_HAS_RATE_POPUP
     bridge->setReviewPopupFactory([] { return RatePopup::create(); });
-#endif
 
     // 10. The first scene, without a transition.
-#ifdef VP_HAS_SPLASH
     director->runWithScene(SplashScreen::createScene());
-#else
-    VE_LOGW("GameApp", "no splash scene in this build; starting on an empty scene");
-    director->runWithScene(ve::Scene::create());
-#endif
     return true;
 }
 
