@@ -18,6 +18,9 @@
 #include "engine/scene/Scene.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
+#include "game/menus/RatePopup.h"
+#include "game/menus/SplashScreen.h"
+#include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
 #include "tests/support/GameHarness.h"
 
@@ -116,6 +119,19 @@ TEST(Launch, MakesItsOwnViewOnlyWhenTheHostHasNone) {
     EXPECT_EQ(director->getOpenGLView()->getViewName(), "velvetpageantstudio");
     EXPECT_EQ(director->getWinSize(), ve::Size(640, 1136));
     EXPECT_EQ(CurscreenSize, director->getOpenGLView()->getFrameSize());
+}
+
+TEST(Launch, StartsOnTheSplashWithTheRatePopupWired) {
+    GameHarness h;
+    ASSERT_TRUE(h.launch());
+    EXPECT_NE(h.find<SplashScreen>(), nullptr);
+    EXPECT_EQ(ve::Director::getInstance()->getRunningTransition(), nullptr);
+    CommanBridge::getInstance()->showReviewPopUp();
+    ve::Node* popup = h.scene()->getChildByName("RatePopup");
+    ASSERT_NE(popup, nullptr);
+    EXPECT_NE(dynamic_cast<RatePopup*>(popup), nullptr);
+    EXPECT_EQ(popup->getLocalZOrder(), 5000);
+    EXPECT_EQ(isReviewRunning, 1);
 }
 
 TEST(Launch, SecondLaunchKeepsProgressAndResetsBannerScale) {
