@@ -1,0 +1,64 @@
+// The drawing view: the director installs its renderer and takes it out with the view, the
+// design resolution is stretched over the whole frame (exact fit), and a view without a GL
+// context leaves drawing off.
+#include <gtest/gtest.h>
+
+#include "engine/core/Director.h"
+#include "engine/core/HeadlessGLView.h"
+#include "engine/core/SurfaceGLView.h"
+#include "engine/scene/LayerColor.h"
+#include "engine/scene/Scene.h"
+#include "tests/engine/render/RenderTestUtil.h"
+#include "tests/support/Harness.h"
+
+namespace ve {
+namespace {
+
+using test::near;
+
+TEST(SurfaceGLView, TheDirectorDrawsWithTheViewsRendererUntilTheViewIsReplaced) {
+    test::Harness h;
+    Director* director = Director::getInstance();
+    ASSERT_EQ(director->getRenderer(), nullptr);
+    SurfaceGLView* view = SurfaceGLView::createHeadless("drawing", Size(64, 128));
+    if (!view->isOpenGLReady())
+        GTEST_SKIP() << "no headless GL context here";
+    director->setOpenGLView(view);
+    EXPECT_EQ(director->getRenderer(), view->getRenderer());
+
+    // Design 32 x 64 over a 64 x 128 frame: a design quarter is a frame quarter.
+    view->setDesignResolutionSize(32, 64, ResolutionPolicy::EXACT_FIT);
+    Scene* scene = Scene::create();
+    LayerColor* corner = LayerColor::create(Color4B(0, 255, 0, 255), 16, 32);
+    scene->addChild(corner);
+    director->runWithScene(scene);
+    h.frames(1);
+    std::optional<Image> frame = view->readFrame();
+    ASSERT_TRUE(frame);
+    ASSERT_EQ(frame->width, 64);
+    EXPECT_TRUE(near(test::probe(*frame, 30, 62), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(test::probe(*frame, 34, 62), {0, 0, 0, 255}));
+    EXPECT_TRUE(near(test::probe(*frame, 30, 66), {0, 0, 0, 255}));
+
+    // A view without its own renderer takes the view's renderer out with it.
+    director->setOpenGLView(HeadlessGLView::create("plain", Size(64, 128)));
+    EXPECT_EQ(director->getRenderer(), nullptr);
+    h.frames(1);  // drawing off: nothing to draw with, nothing dangling
+}
+
+TEST(SurfaceGLView, ARendererGivenSeparatelyStaysWithAViewThatHasNone) {
+    test::Harness h;
+    Director* director = Director::getInstance();
+    SurfaceGLView* drawing = SurfaceGLView::createHeadless("drawing", Size(16, 16));
+    if (!drawing->isOpenGLReady())
+        GTEST_SKIP() << "no headless GL context here";
+    drawing->retain();
+    director->setRenderer(drawing->getRenderer());  // the runner's way
+    director->setOpenGLView(HeadlessGLView::create("plain", Size(16, 16)));
+    EXPECT_EQ(director->getRenderer(), drawing->getRenderer());
+    director->setRenderer(nullptr);
+    drawing->release();
+}
+
+}  // namespace
+}  // namespace ve
