@@ -31,8 +31,10 @@ function(vp_test_dir name dir)
   if(NOT srcs)
     return()
   endif()
-  add_executable(${name} ${srcs})
+  add_executable(${name} ${srcs} ${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp)
+  set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp PROPERTIES
+    COMPILE_DEFINITIONS "VP_TEST_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\";VP_TEST_BUILD_DIR=\"${CMAKE_BINARY_DIR}\"")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "VP_ASSET_DIR=${CMAKE_BINARY_DIR}/assets;VP_SOURCE_DIR=${CMAKE_SOURCE_DIR};VP_BUILD_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "VP_ASSET_DIR=${CMAKE_BINARY_DIR}/assets")
 endfunction()
