@@ -37,6 +37,14 @@ std::string str(std::string_view s) {
     return std::string(s);
 }
 
+// An address in lines of at most `width` characters (addresses have no spaces to wrap at).
+std::string broken(const std::string& text, size_t width) {
+    std::string out;
+    for (size_t i = 0; i < text.size(); i += width)
+        out += (i ? "\n" : "") + text.substr(i, width);
+    return out;
+}
+
 }  // namespace
 
 DesktopHost::DesktopHost(vp::host::SimulatedPhone& phone, Overlay& overlay, Config config)
@@ -234,7 +242,8 @@ void DesktopHost::showLinkPrompt(const std::string& url) {
     node->addChild(Overlay::makeBox(ve::Rect(0, 0, 640, 1136), ve::Color4B(0, 0, 0, 150)));
     node->addChild(Overlay::makeBox(ve::Rect(50, 380, 540, 380), ve::Color4B(255, 244, 250, 255)));
     node->addChild(Overlay::makeText("Open in the browser?", 34, kDark, ve::Vec2(320, 700)));
-    node->addChild(Overlay::makeText(url, 20, ve::Color3B(90, 70, 110), ve::Vec2(320, 600), 500));
+    node->addChild(
+        Overlay::makeText(broken(url, 40), 20, ve::Color3B(90, 70, 110), ve::Vec2(320, 580)));
     Overlay::Panel panel{kLinkPanel, node, true, {}, {}};
     panel.buttons.push_back(Overlay::addButton(node, "Cancel", ve::Rect(90, 410, 200, 80),
                                                ve::Color4B(200, 196, 204, 255), kDark,

@@ -2,12 +2,10 @@
 #include "apps/velvet/Overlay.h"
 
 #include <algorithm>
+#include <utility>
 
-#include "engine/scene/LayerColor.h"
-#if __has_include("engine/scene/Label.h")
 #include "engine/scene/Label.h"
-#define VELVET_HAS_LABEL 1
-#endif
+#include "engine/scene/LayerColor.h"
 
 namespace velvet {
 
@@ -122,23 +120,14 @@ ve::Node* Overlay::makeBox(const ve::Rect& rect, const ve::Color4B& fill) {
 
 ve::Node* Overlay::makeText(const std::string& text, float size, const ve::Color3B& color,
                             const ve::Vec2& centre, float wrapWidth) {
-#ifdef VELVET_HAS_LABEL
-    ve::Label* label = ve::Label::createWithSystemFont(text, kFont, size);
-    if (label) {
-        if (wrapWidth > 0)
-            label->setDimensions(wrapWidth, 0);
-        label->setColor(color);
-        label->setPosition(centre);
-        label->setGlobalZOrder(kGlobalZ);
-        return label;
-    }
-#else
-    (void)size, (void)color, (void)wrapWidth, (void)kFont;
-#endif
-    ve::Node* placeholder = ve::Node::create();
-    placeholder->setName(text);
-    placeholder->setPosition(centre);
-    return placeholder;
+    ve::Label* label = ve::Label::createWithSystemFont(text, kFont, size, ve::Size(wrapWidth, 0),
+                                                       ve::TextHAlign::Center);
+    if (!label)
+        return ve::Node::create();
+    label->setColor(color);
+    label->setPosition(centre);
+    label->setGlobalZOrder(kGlobalZ);
+    return label;
 }
 
 Overlay::Button Overlay::addButton(ve::Node* parent, const std::string& label, const ve::Rect& rect,
