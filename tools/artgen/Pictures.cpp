@@ -1075,7 +1075,9 @@ void scene(cairo_t* cr, const AssetEntry& e) {
             break;
         case Pic::RatePanel:
             panel(cr, 10, 30, w - 20, h - 40, 36, hex(0xFFE4F0), kPink);
-            label(cr, "Do you like the game?", w / 2, h * 0.34, 30, w - 80, Font::Bold, kPink,
+            // The popup puts its stars at 0.55 h and its title at 0.83 h (from the bottom): the
+            // question sits in the free band between the star tips and the ribbon, at 0.70 h.
+            label(cr, "Do you like the game?", w / 2, h * 0.30, 26, w - 80, Font::Bold, kPink,
                   {1, 1, 1});
             break;
         case Pic::RateTitle:
