@@ -316,6 +316,28 @@ TEST_F(SessionScript, TheScriptToTheMapPrintsEachSceneOnTheWay) {
     EXPECT_EQ(r.err, "");
 }
 
+TEST_F(SessionScript, TheTourVisitsEveryScene) {
+    // Drawing off: the same play-through, and each screenshot is a warning instead of a file.
+    start(/*drawing=*/false);
+    std::string script = readFile(sourceFile("apps/velvet/scripts/tour.txt"));
+    ASSERT_FALSE(script.empty());
+    Result r = run(script);
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::vector<std::string> scenes;
+    for (const std::string& line : lines(r.out))
+        if (line.rfind("scene ", 0) == 0)
+            scenes.push_back(line.substr(6));
+    EXPECT_EQ(scenes,
+              (std::vector<std::string>{"SplashScreen", "Main_Scrren", "Level_Screen_Girl",
+                                        "Level_Screen", "spa_View", "Level_Screen", "Makeup",
+                                        "Dressup_View", "Photo_shoot", "Contest_View"}));
+    // The map asked for five ads: four were shown, the fourth request was the rate popup.
+    std::vector<std::string> out = lines(r.out);
+    EXPECT_EQ(std::count(out.begin(), out.end(), "showApplovinFullAd"), 4) << r.out;
+    for (const std::string& line : lines(r.err))
+        EXPECT_NE(line.find("warning: drawing is off"), std::string::npos) << line;
+}
+
 TEST_F(SessionScript, TheSameSeedAndScriptGiveTheSameTree) {
     std::string script = readFile(sourceFile("apps/velvet/scripts/to_map.txt")) +
                          "wait 3.3\ntree\nstore\nhost\nsounds\n";
