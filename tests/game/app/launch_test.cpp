@@ -22,7 +22,7 @@
 #include "game/menus/SplashScreen.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
-#include "tests/support/GameHarness.h"
+#include "tests/support/game/GameHarness.h"
 
 namespace {
 

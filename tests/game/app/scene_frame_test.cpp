@@ -17,7 +17,7 @@
 #include "game/app/SceneFrame.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/helper_class.h"
-#include "tests/support/GameHarness.h"
+#include "tests/support/game/GameHarness.h"
 
 namespace {
 

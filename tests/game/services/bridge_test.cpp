@@ -15,7 +15,7 @@
 #include "game/app/GameGlobals.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
-#include "tests/support/GameHarness.h"
+#include "tests/support/game/GameHarness.h"
 #include "vp_settings.h"
 
 namespace {

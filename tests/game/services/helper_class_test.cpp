@@ -14,7 +14,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/services/helper_class.h"
-#include "tests/support/GameHarness.h"
+#include "tests/support/game/GameHarness.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "game/services/SpriteWithHue.h"
-#include "tests/support/GameHarness.h"
+#include "tests/support/game/GameHarness.h"
 #include "tests/support/TestImages.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // GameHarness: the game booted on the engine harness with the simulated phone side.
-#include "tests/support/GameHarness.h"
+#include "tests/support/game/GameHarness.h"
 
 #include <gtest/gtest.h>
 
