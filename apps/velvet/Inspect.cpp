@@ -10,6 +10,7 @@
 
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
+#include "engine/widgets/ParticleSystem.h"
 
 namespace velvet {
 
@@ -50,12 +51,20 @@ std::string sceneLayerName(const ve::Node* scene) {
 
 namespace {
 
+// " image=FILE" for a sprite's image or an emitter's particle file, else nothing.
+std::string imageOf(const ve::Node& node) {
+    std::string file;
+    if (auto* sprite = dynamic_cast<const ve::Sprite*>(&node))
+        file = sprite->getFileName();
+    else if (auto* emitter = dynamic_cast<const ve::ParticleSystem*>(&node))
+        file = emitter->getFileName();
+    return file.empty() ? std::string() : " image=" + file;
+}
+
 void appendTree(const ve::Node& node, int depth, std::vector<std::string>& out) {
     std::string line(static_cast<size_t>(depth) * 2, ' ');
     line += className(node);
-    if (auto* sprite = dynamic_cast<const ve::Sprite*>(&node);
-        sprite && !sprite->getFileName().empty())
-        line += " image=" + sprite->getFileName();
+    line += imageOf(node);
     line += " x=" + formatNumber(node.getPositionX());
     line += " y=" + formatNumber(node.getPositionY());
     line += " sx=" + formatNumber(node.getScaleX());

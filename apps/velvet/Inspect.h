@@ -23,8 +23,8 @@ std::string className(const ve::Node& node);
 std::string sceneLayerName(const ve::Node* scene);
 
 // The tree under `root`, depth-first, children in drawing order, one line a node: two spaces
-// per depth, the class, then image= (when it shows a file), x= y= sx= sy= rot= opacity=
-// visible= tag= name= z= gz=.
+// per depth, the class, then image= (a sprite's image or an emitter's particle file, when it
+// has one), x= y= sx= sy= rot= opacity= visible= tag= name= z= gz=.
 std::vector<std::string> treeLines(const ve::Node* root);
 
 // "KEY = VALUE" for every entry, in the store's (sorted) order: bools as true / false, floats

@@ -10,6 +10,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/widgets/ParticleSystem.h"
 
 namespace {
 
@@ -96,6 +97,10 @@ TEST_F(InspectTree, ListsEveryNodeDepthFirstWithItsFields) {
     front->setName("RatePopup");
     front->setGlobalZOrder(100);
     layer->addChild(front, -1);  // drawn before the sprite, listed first
+    ve::ParticleSystem* shine = ve::ParticleSystem::create("bgshine.plist");
+    ASSERT_NE(shine, nullptr);
+    shine->setPosition(365, 555);
+    layer->addChild(shine, 100);
 
     std::vector<std::string> lines = velvet::treeLines(scene.get());
     std::vector<std::string> expected = {
@@ -105,6 +110,8 @@ TEST_F(InspectTree, ListsEveryNodeDepthFirstWithItsFields) {
         "z=-1 gz=100",
         "    Sprite image=Default1.png x=320 y=568 sx=1 sy=1.05 rot=0 opacity=255 visible=1 "
         "tag=-1 name= z=2 gz=0",
+        "    ParticleSystem image=bgshine.plist x=365 y=555 sx=1 sy=1 rot=0 opacity=255 "
+        "visible=1 tag=-1 name= z=100 gz=0",
     };
     EXPECT_EQ(lines, expected);
 }
