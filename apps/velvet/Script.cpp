@@ -9,13 +9,13 @@ namespace velvet {
 
 namespace {
 
-struct CommandSpec {
+struct CommandInfo {
     std::string_view name;
     CommandKind kind;
     const char* usage;  // the arguments, for the error message
 };
 
-constexpr std::array<CommandSpec, 19> kCommands = {{
+constexpr std::array<CommandInfo, 19> kCommands = {{
     {"wait", CommandKind::Wait, "S"},
     {"tap", CommandKind::Tap, "X Y"},
     {"press", CommandKind::Press, "X Y"},
@@ -37,13 +37,13 @@ constexpr std::array<CommandSpec, 19> kCommands = {{
     {"quit", CommandKind::Quit, ""},
 }};
 
-struct FireSpec {
+struct FireInfo {
     std::string_view name;
     FireEvent event;
     bool takesHeight;
 };
 
-constexpr std::array<FireSpec, 11> kFireEvents = {{
+constexpr std::array<FireInfo, 11> kFireEvents = {{
     {"reward-success", FireEvent::RewardSuccess, false},
     {"reward-failed", FireEvent::RewardFailed, false},
     {"banner", FireEvent::Banner, true},
@@ -97,9 +97,9 @@ std::string quoted(std::string_view token) {
 }  // namespace
 
 std::string_view fireEventName(FireEvent event) {
-    for (const FireSpec& spec : kFireEvents)
-        if (spec.event == event)
-            return spec.name;
+    for (const FireInfo& info : kFireEvents)
+        if (info.event == event)
+            return info.name;
     return "?";
 }
 
@@ -111,19 +111,19 @@ ParsedLine parseLine(std::string_view line) {
     if (tokens.empty())
         return result;
 
-    const CommandSpec* spec = nullptr;
-    for (const CommandSpec& s : kCommands)
+    const CommandInfo* info = nullptr;
+    for (const CommandInfo& s : kCommands)
         if (s.name == tokens[0])
-            spec = &s;
-    if (!spec) {
+            info = &s;
+    if (!info) {
         result.error = "unknown command " + quoted(tokens[0]);
         return result;
     }
     std::vector<std::string_view> args(tokens.begin() + 1, tokens.end());
     auto usage = [&] {
-        std::string text = "usage: " + std::string(spec->name);
-        if (*spec->usage)
-            text += std::string(" ") + spec->usage;
+        std::string text = "usage: " + std::string(info->name);
+        if (*info->usage)
+            text += std::string(" ") + info->usage;
         return text;
     };
     auto wrongCount = [&](size_t lo, size_t hi) {
@@ -134,7 +134,7 @@ ParsedLine parseLine(std::string_view line) {
     };
 
     Command command;
-    command.kind = spec->kind;
+    command.kind = info->kind;
     // Reads args[from..] as finite numbers into command.numbers.
     auto numbers = [&](size_t from, size_t count) {
         for (size_t i = from; i < from + count; ++i) {
@@ -148,7 +148,7 @@ ParsedLine parseLine(std::string_view line) {
         return true;
     };
 
-    switch (spec->kind) {
+    switch (info->kind) {
         case CommandKind::Wait:
             if (wrongCount(1, 1) || !numbers(0, 1))
                 return result;
@@ -212,13 +212,13 @@ ParsedLine parseLine(std::string_view line) {
         case CommandKind::Fire: {
             if (wrongCount(1, 2))
                 return result;
-            const FireSpec* fire = nullptr;
-            for (const FireSpec& f : kFireEvents)
+            const FireInfo* fire = nullptr;
+            for (const FireInfo& f : kFireEvents)
                 if (f.name == args[0])
                     fire = &f;
             if (!fire) {
                 std::string names;
-                for (const FireSpec& f : kFireEvents)
+                for (const FireInfo& f : kFireEvents)
                     names += (names.empty() ? "" : ", ") + std::string(f.name);
                 result.error = "unknown event " + quoted(args[0]) + " (one of " + names + ")";
                 return result;
