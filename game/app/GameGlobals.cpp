@@ -38,6 +38,15 @@ helper_class* help_spa = nullptr;
 const char* const AppActivityClassName = vp::settings::kHostClass;
 const char* const REWARD_AD = "isRecievedVideoAd";
 
+void clearMakeupCounters() {
+    Eyeball_count = 0;
+    Blush_count = 0;
+    EyeBrow_Count = 0;
+    EyeShadow_Count = 0;
+    EyeLash_Count = 0;
+    Lip_Count = 0;
+}
+
 void resetGameGlobals() {
     Which_char_Girl = 1;
     std::fill(std::begin(Dressup_int), std::end(Dressup_int), 0);

@@ -47,5 +47,9 @@ extern const char* const REWARD_AD;             // "isRecievedVideoAd"
 // The design resolution set at launch.
 inline constexpr ve::Size kDesignResolution{640, 1136};
 
+// Clears the six makeup choices of a play-through (blush, eye shadow, brows, lashes, eyes, lips);
+// the eyeliner, the worn items and the tints stay.
+void clearMakeupCounters();
+
 // Puts every global back to its load-time value (a fresh process, for tests and the runner).
 void resetGameGlobals();

@@ -32,12 +32,7 @@ bool Level_Screen_Girl::init() {
     // 1, 2. A new choice: the last girl's makeup and worn items go (not her eyeliner, not entry 0,
     // not the tints).
     current_ = 1;
-    Eyeball_count = 0;
-    Blush_count = 0;
-    EyeBrow_Count = 0;
-    EyeShadow_Count = 0;
-    EyeLash_Count = 0;
-    Lip_Count = 0;
+    clearMakeupCounters();
     for (int i = 1; i <= 19; ++i)
         Dressup_int[i] = 0;
 

@@ -61,12 +61,7 @@ bool Main_Scrren::init() {
         return false;
 
     // 1. A new play-through's makeup (the eyeliner, the worn items and the tints stay).
-    Eyeball_count = 0;
-    Blush_count = 0;
-    EyeBrow_Count = 0;
-    EyeShadow_Count = 0;
-    EyeLash_Count = 0;
-    Lip_Count = 0;
+    clearMakeupCounters();
 
     // 2. to 4. The helper, the music (silent while music is off), the listeners.
     help_main_2 = addEffectsHelper();
