@@ -3,7 +3,10 @@
 // draw calls per frame, and a raw-GL probe drawing the same quads from one prepared vertex
 // buffer with the fewest calls. Cases: 500 quads of 128 x 128 over 4 textures (in runs and
 // interleaved) and a dress-up frame (30 full-screen layers, 20 with hue-like uniform callbacks,
-// plus 100 thumbnails with lock badges).
+// plus 100 thumbnails with lock badges). The Scene* figures draw the same quads as a scene
+// graph of sprites (the badges children of their thumbnails): the engine's frame (visit, sort,
+// batch, submit, finish), its CPU side (visit, sort, batch, submit, no finish) and the visit
+// and build without GL at all.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -21,6 +24,8 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 namespace ve {
 namespace {
@@ -40,6 +45,7 @@ struct World {
     std::vector<RefPtr<ProgramState>> states;
     RefPtr<GLProgram> hueProgram;
     std::vector<Item> cases[3];
+    RefPtr<Scene> scenes[3];
 };
 
 World* gWorld = nullptr;
@@ -82,6 +88,39 @@ void main() {
     gl_FragColor = vec4(u_hue * texel.rgb, texel.a * u_alpha);
 }
 )";
+
+// A sprite showing `it`'s texture over its quad, with its program state.
+Sprite* spriteFor(const Item& it) {
+    Sprite* s = Sprite::createWithTexture(it.texture);
+    s->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+    s->setPosition(it.quad.bl.x, it.quad.bl.y);
+    float w = it.quad.br.x - it.quad.bl.x, h = it.quad.tl.y - it.quad.bl.y;
+    s->setScale(w / it.texture->getContentSize().width, h / it.texture->getContentSize().height);
+    s->setProgramState(it.state);
+    return s;
+}
+
+// The cases as scene graphs that draw the same quads in the same order.
+void buildScenes(World& w) {
+    for (int c = 0; c < 3; ++c) {
+        w.scenes[c] = Scene::createWithSize(Size(kDesignW, kDesignH));
+        const auto& items = w.cases[c];
+        for (size_t i = 0; i < items.size(); ++i) {
+            Sprite* s = spriteFor(items[i]);
+            w.scenes[c]->addChild(s);
+            // Dress-up: each thumbnail carries its lock badge as a child.
+            if (c == 2 && i >= 30 && i + 1 < items.size()) {
+                const Item& badge = items[++i];
+                Sprite* b = Sprite::createWithTexture(badge.texture);
+                b->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+                b->setPosition(s->convertToNodeSpace(Vec2(badge.quad.bl.x, badge.quad.bl.y)));
+                b->setScale(0.75f / s->getScaleX(), 0.75f / s->getScaleY());
+                s->addChild(b);
+            }
+        }
+        w.scenes[c]->onEnter();
+    }
+}
 
 bool setUp(World& w) {
     w.surface = HeadlessSurface::create(static_cast<int>(kDesignW), static_cast<int>(kDesignH));
@@ -127,6 +166,7 @@ bool setUp(World& w) {
         w.cases[2].push_back({quadAt(x, y, 56, 80), makeTexture(w, 56, 80, i), nullptr});
         w.cases[2].push_back({quadAt(x + 2, y + 50, 24, 24), badge, nullptr});
     }
+    buildScenes(w);
     glFinish();
     return true;
 }
@@ -191,8 +231,8 @@ void BM_SubmitNoFinish(benchmark::State& state) {
     report(state, r);
 }
 
-// Raw GL: the same vertices in one prepared buffer, one draw per group, waiting for pixels.
-void BM_RawGL(benchmark::State& state) {
+// Raw GL: the same vertices in one prepared buffer, one draw per group.
+void rawGL(benchmark::State& state, bool waitForPixels) {
     if (!gWorld)
         return state.SkipWithError("no GL context");
     const auto& items = gWorld->cases[state.range(0)];
@@ -250,12 +290,95 @@ void BM_RawGL(benchmark::State& state) {
                            reinterpret_cast<void*>(uintptr_t{step.firstQuad} * 12));
             ++draws;
         }
-        glFinish();
+        if (waitForPixels) {
+            glFinish();
+        } else {
+            state.PauseTiming();
+            glFinish();
+            state.ResumeTiming();
+        }
     }
     state.counters["draws"] = draws;
     glDeleteBuffers(1, &vbo);
     glDeleteBuffers(1, &ibo);
     gWorld->renderer->invalidateState();
+}
+
+// The engine's frame through the scene graph, waiting for the pixels.
+void BM_SceneFrame(benchmark::State& state) {
+    if (!gWorld)
+        return state.SkipWithError("no GL context");
+    GLRenderer& r = *gWorld->renderer;
+    Scene* scene = gWorld->scenes[state.range(0)].get();
+    for (auto _ : state) {
+        r.beginFrame();
+        scene->visit(&r, AffineTransform::IDENTITY, 0);
+        r.endFrame();
+        glFinish();
+    }
+    report(state, r);
+}
+
+// Its CPU side: visit, sort, batch and the GL calls, without waiting for the GPU.
+void BM_SceneSubmitNoFinish(benchmark::State& state) {
+    if (!gWorld)
+        return state.SkipWithError("no GL context");
+    GLRenderer& r = *gWorld->renderer;
+    Scene* scene = gWorld->scenes[state.range(0)].get();
+    for (auto _ : state) {
+        r.beginFrame();
+        scene->visit(&r, AffineTransform::IDENTITY, 0);
+        r.endFrame();
+        state.PauseTiming();
+        glFinish();
+        state.ResumeTiming();
+    }
+    report(state, r);
+}
+
+// The visit and the queue's sort, batch and vertex fill, with no GL at all.
+class QueueRenderer final : public Renderer {
+public:
+    explicit QueueRenderer(GLProgram* program) : program_(program) {}
+    void beginFrame() override { queue.clear(); }
+    void endFrame() override { queue.build(Projection(Rect(0, 0, kDesignW, kDesignH)), program_); }
+    void addQuad(float z, const Quad& q, Texture2D* t, ProgramState* s, BlendFunc b) override {
+        queue.addQuad(z, q, t, s, b);
+    }
+    void pushScissor(float z, const Rect& r) override { queue.pushScissor(z, r); }
+    void popScissor(float z) override { queue.popScissor(z); }
+    void addCustom(float z, std::function<void()> work) override {
+        queue.addCustom(z, std::move(work));
+    }
+    RenderQueue queue;
+
+private:
+    GLProgram* program_;
+};
+
+void BM_SceneCpuBuild(benchmark::State& state) {
+    if (!gWorld)
+        return state.SkipWithError("no GL context");
+    QueueRenderer r(ProgramCache::instance().getProgram(ProgramCache::kPositionTextureColor));
+    Scene* scene = gWorld->scenes[state.range(0)].get();
+    for (auto _ : state) {
+        r.beginFrame();
+        scene->visit(&r, AffineTransform::IDENTITY, 0);
+        r.endFrame();
+        benchmark::DoNotOptimize(r.queue.steps().data());
+    }
+    state.counters["steps"] = static_cast<double>(r.queue.steps().size());
+    state.counters["quads"] = r.queue.drawnQuads();
+}
+
+void BM_RawGL(benchmark::State& state) {
+    rawGL(state, true);
+}
+
+// The raw probe's GL calls alone, without waiting for the GPU: the driver's share of the CPU
+// side.
+void BM_RawGLNoFinish(benchmark::State& state) {
+    rawGL(state, false);
 }
 
 void cases(benchmark::internal::Benchmark* b) {
@@ -264,8 +387,12 @@ void cases(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_Frame)->Apply(cases);
 BENCHMARK(BM_RawGL)->Apply(cases);
+BENCHMARK(BM_RawGLNoFinish)->Apply(cases);
 BENCHMARK(BM_SubmitNoFinish)->Apply(cases);
 BENCHMARK(BM_CpuBuild)->Apply(cases);
+BENCHMARK(BM_SceneFrame)->Apply(cases);
+BENCHMARK(BM_SceneSubmitNoFinish)->Apply(cases);
+BENCHMARK(BM_SceneCpuBuild)->Apply(cases);
 
 }  // namespace
 }  // namespace ve
@@ -281,6 +408,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     ve::gWorld = nullptr;
+    for (auto& scene : world->scenes) {
+        if (scene)
+            scene->onExit();
+        scene.reset();
+    }
     world->states.clear();
     world->textures.clear();
     world->hueProgram.reset();
