@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. --sanitize builds with ASan + UBSan into build-asan/.
+# Sets up, builds and runs every test. --sanitize builds with ASan + UBSan into build-asan/ and
+# runs the tests twice: drawing on (memory errors and undefined behaviour, the GL paths too), then
+# drawing off with leak detection (the GL driver's own allocations stay out of that run).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
 flags=()
+sanitize=0
 if [ "${1:-}" = "--sanitize" ]; then
+  sanitize=1
   build=build-asan
   flags=(-DVP_SANITIZE=ON -DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
 fi
@@ -13,6 +17,17 @@ fi
 bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$build" -j "$(nproc)"
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=0
+
+run_tests() {
+  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+}
+
+if [ "$sanitize" = 0 ]; then
+  run_tests
+  exit 0
+fi
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600
+echo "== sanitizers, drawing on ==" >&2
+ASAN_OPTIONS=detect_leaks=0 run_tests
+echo "== sanitizers with leak detection, drawing off ==" >&2
+VE_DRAWING=off ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp" run_tests
