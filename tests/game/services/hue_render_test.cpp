@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/Ref.h"
 #include "engine/core/Director.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/HeadlessSurface.h"
@@ -16,8 +17,8 @@
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Scene.h"
 #include "game/services/SpriteWithHue.h"
-#include "tests/support/game/GameHarness.h"
 #include "tests/support/TestImages.h"
+#include "tests/support/game/GameHarness.h"
 
 namespace {
 
@@ -62,6 +63,8 @@ protected:
 
     void TearDown() override {
         ve::ProgramCache::instance().removeProgram(SpriteWithHue::kProgramName);
+        // No director runs frames here, so the objects made in the test are released by hand.
+        ve::AutoreleasePool::instance().drain();
         red_.reset();
         renderer_.reset();
         surface_.reset();
