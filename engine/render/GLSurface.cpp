@@ -43,7 +43,7 @@ bool GLSurface::drawingForcedOff() {
         const char* value = std::getenv("VE_DRAWING");
         bool forced = value && std::strcmp(value, "off") == 0;
         if (forced)
-            VE_LOGI("gl", "VE_DRAWING=off: no headless GL contexts, drawing is off");
+            VE_LOGI("gl", "VE_DRAWING=off: no GL surfaces, drawing is off");
         return forced;
     }();
     return off;

@@ -34,9 +34,9 @@ public:
 
     // The surface whose context is current (null = no GL: drawing is off).
     static GLSurface* current();
-    // True when the environment variable VE_DRAWING is "off": headless surfaces then refuse to
-    // be made, so every headless run (tests, harness, runner, benchmarks) draws nothing. Said
-    // once in the log.
+    // True when the environment variable VE_DRAWING is "off": no surface (headless or window)
+    // is made then, so every run (tests, harness, runner, benchmarks) draws nothing. Said once
+    // in the log.
     static bool drawingForcedOff();
     // Id of the current context, 0 when none; never reused within the process.
     static uint64_t currentContextId();

@@ -10,6 +10,10 @@ namespace ve {
 
 std::unique_ptr<WindowSurface> WindowSurface::create(const std::string& title, int width,
                                                      int height, bool vsync) {
+    if (GLSurface::drawingForcedOff()) {
+        VE_LOGW("gl", "no window: VE_DRAWING=off");
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         VE_LOGW("gl", "no window: %s; drawing is off", SDL_GetError());
         return nullptr;

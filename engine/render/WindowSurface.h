@@ -14,7 +14,7 @@ namespace ve {
 class WindowSurface final : public GLSurface {
 public:
     // Opens a window of width x height (screen coordinates) with a current context; null (with
-    // one log line) when there is no display or no GL ES 2 context.
+    // one log line) when there is no display or no GL ES 2 context, and under VE_DRAWING=off.
     static std::unique_ptr<WindowSurface> create(const std::string& title, int width, int height,
                                                  bool vsync = true);
     ~WindowSurface() override;

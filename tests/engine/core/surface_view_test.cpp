@@ -1,7 +1,8 @@
-// The drawing view: the director installs its renderer and takes it out with the view, the
-// design resolution is stretched over the whole frame (exact fit), and a view without a GL
-// context leaves drawing off.
+// The drawing views (headless and window): the director installs their renderer and takes it
+// out with the view, and the design resolution is stretched over the whole frame (exact fit).
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include "engine/core/Director.h"
 #include "engine/core/HeadlessGLView.h"
@@ -58,6 +59,30 @@ TEST(SurfaceGLView, ARendererGivenSeparatelyStaysWithAViewThatHasNone) {
     EXPECT_EQ(director->getRenderer(), drawing->getRenderer());
     director->setRenderer(nullptr);
     drawing->release();
+}
+
+TEST(SurfaceGLView, AWindowViewDrawsIntoItsDrawable) {
+    // SDL's offscreen video driver gives a window GL context without a display.
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    test::Harness h;
+    SurfaceGLView* view = SurfaceGLView::createWindow("window", Size(64, 128), false);
+    if (!view)
+        GTEST_SKIP() << "no window GL context here";
+    Director* director = Director::getInstance();
+    director->setOpenGLView(view);
+    ASSERT_NE(director->getRenderer(), nullptr);
+    EXPECT_EQ(view->getFrameSize(), Size(64, 128));
+    view->setDesignResolutionSize(32, 64, ResolutionPolicy::EXACT_FIT);
+    Scene* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 16, 32));
+    director->runWithScene(scene);
+    h.frames(1);
+    std::optional<Image> frame = view->readFrame();
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(near(test::probe(*frame, 30, 62), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(test::probe(*frame, 34, 62), {0, 0, 0, 255}));
+    view->pollEvents();
+    EXPECT_FALSE(view->windowShouldClose());
 }
 
 }  // namespace
