@@ -80,8 +80,11 @@ Texture2D* TextureCache::addImage(const std::string& name) {
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
-    if (auto it = textures_.find(key); it != textures_.end())
-        return it->second.get();
+    if (auto it = textures_.find(key); it != textures_.end()) {
+        if (!isStale(it->second.get()))
+            return it->second.get();
+        removeTextureForKey(key);
+    }
     RefPtr<Texture2D> texture = Texture2D::createWithImage(image);
     if (!texture) {
         VE_LOGE("texture", "cannot make a texture for %s", key.c_str());
@@ -92,13 +95,16 @@ Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
 }
 
 Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
-    if (auto it = textures_.find(key); it != textures_.end())
-        return it->second.get();
-    std::string path = FileUtils::instance().fullPathForFilename(key);
-    if (path.empty())
-        return nullptr;
-    auto it = textures_.find(path);
-    return it == textures_.end() ? nullptr : it->second.get();
+    auto it = textures_.find(key);
+    if (it == textures_.end()) {
+        std::string path = FileUtils::instance().fullPathForFilename(key);
+        if (path.empty())
+            return nullptr;
+        it = textures_.find(path);
+        if (it == textures_.end())
+            return nullptr;
+    }
+    return isStale(it->second.get()) ? nullptr : it->second.get();
 }
 
 std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {

@@ -22,9 +22,12 @@ public:
     // PNG header is read, for the size; such a texture is loaded again when asked for once a
     // context is current.
     Texture2D* addImage(const std::string& name);
-    // A texture from a decoded image under a key of the caller's choice (embedded images).
+    // A texture from a decoded image under a key of the caller's choice (embedded images); one
+    // cached while drawing was off is uploaded again once a context is current.
     Texture2D* addImage(const Image& image, const std::string& key);
-    // A cached texture by its key (the name given to addImage, or its full path); null if absent.
+    // A cached texture by its key (the name given to addImage, or its full path); null if
+    // absent, or when it was made while drawing was off and a context is current now (so the
+    // caller makes it again).
     Texture2D* getTextureForKey(const std::string& key) const;
     // The shortest key the texture is cached under (the name it was asked for rather than its
     // full path); empty when it is not cached.

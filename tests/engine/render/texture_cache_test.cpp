@@ -1,5 +1,6 @@
 // Textures and their cache with drawing off: sizes from PNG headers, sharing by name, the
-// placeholder for missing or broken images, and lifetimes while sprites hold textures.
+// placeholder for missing or broken images, lifetimes while sprites hold textures, and the
+// textures made again once drawing comes on.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/GLSurface.h"
+#include "engine/render/HeadlessSurface.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 
@@ -108,6 +110,29 @@ TEST_F(TextureCacheTest, ImagesFromMemoryAreCachedUnderTheirKey) {
     EXPECT_EQ(TextureCache::instance().getTextureForKey("embedded:star"), t);
     EXPECT_EQ(TextureCache::instance().addImage(Image(), "empty"),
               TextureCache::instance().placeholder());
+}
+
+TEST_F(TextureCacheTest, TexturesMadeWhileDrawingWasOffAreMadeAgainOnceItIsOn) {
+    TextureCache& cache = TextureCache::instance();
+    RefPtr<Texture2D> early = cache.addImage("wide.png");
+    cache.addImage(Image(5, 7, {1, 2, 3, 255}), "embedded:star");
+    ASSERT_EQ(early->getName(), 0u);
+    auto surface = HeadlessSurface::create(8, 8);
+    if (!surface)
+        GTEST_SKIP() << "no headless GL context here";
+    EXPECT_EQ(cache.getTextureForKey("wide.png"), nullptr) << "stale: the caller loads it again";
+    EXPECT_EQ(cache.getTextureForKey("embedded:star"), nullptr);
+    Texture2D* again = cache.addImage("wide.png");
+    EXPECT_NE(again, early.get());
+    EXPECT_NE(again->getName(), 0u);
+    EXPECT_EQ(again->getPixelsWide(), 30);
+    EXPECT_EQ(cache.getTextureForKey("wide.png"), again);
+    Texture2D* star = cache.addImage(Image(5, 7, {1, 2, 3, 255}), "embedded:star");
+    EXPECT_NE(star->getName(), 0u);
+    EXPECT_EQ(cache.getTextureForKey("embedded:star"), star);
+    early.reset();
+    cache.removeAllTextures();
+    AutoreleasePool::instance().drain();
 }
 
 }  // namespace
