@@ -82,12 +82,13 @@ struct AffineTransform {
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // This transform applied after `inner`: (this * inner)(p) = this(inner(p)).
     constexpr AffineTransform operator*(const AffineTransform& t) const {
-        return {a * t.a + c * t.b,         b * t.a + d * t.b,         a * t.c + c * t.d,
-                b * t.c + d * t.d,         a * t.tx + c * t.ty + tx,  b * t.tx + d * t.ty + ty};
+        return {a * t.a + c * t.b, b * t.a + d * t.b,        a * t.c + c * t.d,
+                b * t.c + d * t.d, a * t.tx + c * t.ty + tx, b * t.tx + d * t.ty + ty};
     }
     AffineTransform inverted() const {
         float det = a * d - b * c;
-        if (det == 0) return {};
+        if (det == 0)
+            return {};
         float id = 1.0f / det;
         return {d * id, -b * id, -c * id, a * id, (c * ty - d * tx) * id, (b * tx - a * ty) * id};
     }
@@ -107,7 +108,11 @@ struct AffineTransform {
 };
 inline constexpr AffineTransform AffineTransform::IDENTITY{};
 
-constexpr float degreesToRadians(float deg) { return deg * 0.017453292519943295f; }
-constexpr float radiansToDegrees(float rad) { return rad * 57.29577951308232f; }
+constexpr float degreesToRadians(float deg) {
+    return deg * 0.017453292519943295f;
+}
+constexpr float radiansToDegrees(float rad) {
+    return rad * 57.29577951308232f;
+}
 
 }  // namespace ve

@@ -52,7 +52,8 @@ void Log::write(LogLevel level, std::string_view tag, std::string_view message) 
     Sink sink;
     {
         std::lock_guard lock(s.mutex);
-        if (level < s.minLevel) return;
+        if (level < s.minLevel)
+            return;
         sink = s.sink;
     }
     if (sink) {
@@ -69,14 +70,16 @@ void Log::printf(LogLevel level, const char* tag, const char* format, ...) {
     va_start(args, format);
     int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (n < 0) return;
+    if (n < 0)
+        return;
     write(level, tag, std::string_view(buffer, std::min<size_t>(n, sizeof buffer - 1)));
 }
 
 bool Log::missingAsset(std::string_view name) {
     {
         std::lock_guard lock(state().mutex);
-        if (!state().missing.emplace(name).second) return false;
+        if (!state().missing.emplace(name).second)
+            return false;
     }
     write(LogLevel::Error, "asset", "missing asset " + std::string(name));
     return true;

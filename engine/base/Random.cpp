@@ -32,10 +32,13 @@ void Random::seed(uint64_t seed) {
     g.next();
 }
 
-uint32_t Random::next() { return generator().next(); }
+uint32_t Random::next() {
+    return generator().next();
+}
 
 int32_t Random::intIn(int32_t lo, int32_t hi) {
-    if (hi <= lo) return lo;
+    if (hi <= lo)
+        return lo;
     uint64_t span = static_cast<uint64_t>(static_cast<int64_t>(hi) - lo) + 1;
     // Rejection sampling keeps the draw unbiased for spans that do not divide 2^32.
     uint64_t limit = (uint64_t{1} << 32) - ((uint64_t{1} << 32) % span);
@@ -46,10 +49,16 @@ int32_t Random::intIn(int32_t lo, int32_t hi) {
     return static_cast<int32_t>(lo + static_cast<int64_t>(v % span));
 }
 
-float Random::real01() { return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f); }
+float Random::real01() {
+    return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f);
+}
 
-float Random::realIn(float lo, float hi) { return lo + (hi - lo) * real01(); }
+float Random::realIn(float lo, float hi) {
+    return lo + (hi - lo) * real01();
+}
 
-float Random::minus1To1() { return realIn(-1.0f, 1.0f); }
+float Random::minus1To1() {
+    return realIn(-1.0f, 1.0f);
+}
 
 }  // namespace ve

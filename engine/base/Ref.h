@@ -51,12 +51,14 @@ public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
     RefPtr(T* p) : p_(p) {
-        if (p_) p_->retain();
+        if (p_)
+            p_->retain();
     }
     RefPtr(const RefPtr& o) : RefPtr(o.p_) {}
     RefPtr(RefPtr&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
     ~RefPtr() {
-        if (p_) p_->release();
+        if (p_)
+            p_->release();
     }
     RefPtr& operator=(RefPtr o) noexcept {
         std::swap(p_, o.p_);
@@ -90,13 +92,13 @@ T* makeAutoreleased(Init&& init) {
 }  // namespace ve
 
 // Declares `static T* create()` calling `bool init()`.
-#define VE_CREATE_FUNC(T)                                \
-    static T* create() {                                 \
-        T* object = new (std::nothrow) T();              \
-        if (object && object->init()) {                  \
-            object->autorelease();                       \
-            return object;                               \
-        }                                                \
-        delete object;                                   \
-        return nullptr;                                  \
+#define VE_CREATE_FUNC(T)                   \
+    static T* create() {                    \
+        T* object = new (std::nothrow) T(); \
+        if (object && object->init()) {     \
+            object->autorelease();          \
+            return object;                  \
+        }                                   \
+        delete object;                      \
+        return nullptr;                     \
     }
