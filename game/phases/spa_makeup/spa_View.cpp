@@ -184,13 +184,15 @@ void spa_View::buildFace() {
     if (ve::ParticleSystem* shine = addParticle(this, "bgshine.plist", centre, 0, 0))
         shine->setScale(f.s);
 
-    face_ = addSprite(this, fmt("Spa_Char_%d.png", Which_char_Girl), centre);
+    // A girl number outside 1..5 has no images of its own: girl 1 stands in for her.
+    const int girl = Which_char_Girl >= 1 && Which_char_Girl <= 5 ? Which_char_Girl : 1;
+    face_ = addSprite(this, fmt("Spa_Char_%d.png", girl), centre);
     if (face_)
         face_->setScale(f.sx, f.sy);
     for (int side = 0; side < 2; ++side) {
         const char* pattern = side == 0 ? "brow_left_%d.png" : "brow_right_%d.png";
-        brows_[side] = addSprite(this, fmt(pattern, Which_char_Girl),
-                                 f.at(browAt(Which_char_Girl, side)), 200);
+        brows_[side] =
+            addSprite(this, fmt(pattern, girl), f.at(browAt(Which_char_Girl, side)), 200);
         if (brows_[side])
             brows_[side]->setScale(f.sx, f.sy);
     }
