@@ -82,7 +82,7 @@ inline ve::Vec2 fingerForStamp(int tool, ve::Vec2 target) {
 inline void paintWholeMask(GameHarness& h, int tool, ve::Vec2 pickAt, bool release = true) {
     std::vector<ve::Vec2> path{pickAt};
     for (int i = 0; i < spa_View::kCheckpointCount; ++i) {
-        auto part = segment(path.back(), fingerForStamp(tool, spa_View::checkpointAt(i)));
+        auto part = segment(path.back(), fingerForStamp(tool, spa_View::checkpointAt(i)), 30);
         path.insert(path.end(), part.begin(), part.end());
     }
     stroke(h, path, release);

@@ -78,6 +78,8 @@ void playAllTools(GameHarness& h, spa_View* spa) {
     EXPECT_FALSE(spa->isClockRunning());
 }
 
+// Played without drawing (as headless and VE_DRAWING=off runs do): the snapshot draws nothing,
+// and the phase still plays to its end with its saved result.
 TEST(SpaVisit, AllTenToolsFinishThePhaseAndOpenTheMakeup) {
     GameHarness h;
     menus_test::launchToTitle(h);
