@@ -32,6 +32,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleConfig.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/SavedKeys.h"
 #include "game/phases/spa_makeup/spa_View.h"
 
 namespace {
@@ -268,7 +269,7 @@ int main(int argc, char** argv) {
     ve::AudioEngine::getInstance().useRecordingBackend();
     // What the launch sets up for every scene: the design size and no banner.
     screenSize = kDesignResolution;
-    ve::KeyValueStore::getInstance().setFloatForKey("AdScaleRatio", 1.0f);
+    ve::KeyValueStore::getInstance().setFloatForKey(saved_keys::kAdScaleRatio, 1.0f);
     auto world = std::make_unique<World>();
     world->surface = ve::HeadlessSurface::create(kW, kH);
     if (world->surface)

@@ -54,6 +54,33 @@ TEST(SpaTools, ARinseTakesOneOpacityStepPerMoveWithTheDirtInStep) {
     EXPECT_TRUE(spa->isToolDone(2));
 }
 
+TEST(SpaTools, TheSprayAndTheSteamFlowOnlyWhileTheirToolIsHeld) {
+    GameHarness h;
+    spa_View* spa = openSpa(h);
+    ASSERT_NE(spa, nullptr);
+    EXPECT_FALSE(spa->getShowerSpray()->isActive());
+    h.press(spa_View::iconAt(2));
+    h.frames(1);
+    wiggle(h, {400, 560}, 5);
+    EXPECT_TRUE(spa->getShowerSpray()->isActive());
+    EXPECT_EQ(spa->getShowerSpray()->getPosition(), ve::Vec2(373, 725))
+        << "under the shower head (the last move was at 403, 560)";
+    h.release({400, 560});
+    h.frames(1);
+    EXPECT_FALSE(spa->getShowerSpray()->isActive());
+
+    goToPage(h, 4);
+    EXPECT_FALSE(spa->getSteam()->isActive());
+    h.press(spa_View::iconAt(10));
+    h.frames(1);
+    wiggle(h, {334, 410}, 5);
+    EXPECT_TRUE(spa->getSteam()->isActive());
+    h.release({334, 410});
+    h.frames(1);
+    EXPECT_FALSE(spa->getSteam()->isActive());
+    EXPECT_GE(spa->getSteam()->getPositionX(), 9000);
+}
+
 TEST(SpaTools, AMaskFinishedMidStrokeSendsTheBrushToRestWithTheFingerDown) {
     GameHarness h;
     spa_View* spa = openSpa(h);
