@@ -48,6 +48,13 @@ bool isDamage(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || rc == SQLITE_IOERR_SHORT_READ;
 }
 
+// A file SQLite opened read-write but then answers with a plain error ("unsupported file
+// format", a kv table of another shape) holds content it cannot use: damage too, not a folder
+// that refuses writes.
+bool isDamagedContent(int rc, bool existed) {
+    return isDamage(rc) || (existed && (rc & 0xff) == SQLITE_ERROR);
+}
+
 void syncFolderOf(const std::string& path) {
     std::string dir = std::filesystem::path(path).parent_path().string();
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -310,7 +317,7 @@ KeyValueStore::OpenResult KeyValueStore::openDatabase(const std::string& path, s
     auto fail = [&](int code) {
         why = sqlite3_errmsg(db_);
         closeDatabase();
-        return isDamage(code) ? OpenResult::Damaged : OpenResult::Unwritable;
+        return isDamagedContent(code, existed) ? OpenResult::Damaged : OpenResult::Unwritable;
     };
 
     if (readOnly)
@@ -344,7 +351,7 @@ KeyValueStore::OpenResult KeyValueStore::openDatabase(const std::string& path, s
     rc = loadRows(why);
     if (rc != SQLITE_OK) {
         closeDatabase();
-        return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unwritable;
+        return isDamagedContent(rc, existed) ? OpenResult::Damaged : OpenResult::Unwritable;
     }
     if (mode != "wal") {
         why = "journal mode " + mode;

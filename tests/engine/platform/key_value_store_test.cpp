@@ -415,6 +415,8 @@ TEST_F(KeyValueStoreTest, DamagedFileIsReportedMovedAsideAndReplaced) {
         {"header magic overwritten", overwrite(0, 16, 'Z')},
         {"table root page overwritten", overwrite(4096, 4096, '\x5a')},
         {"interior pages zeroed", overwrite(2 * 4096, 3 * 4096, '\0')},
+        {"schema format number unknown", overwrite(44, 4, '\x7f')},
+        {"schema page zeroed", overwrite(100, 4096 - 100, '\0')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
