@@ -374,4 +374,15 @@ TEST_F(PanelTest, AFailedCaptureGivesThePanelBackRestoresTheBannerRoomAndEndsThe
     EXPECT_EQ(countCalls(h.takeHostCalls(), "showLoadingBar"), 1u);
 }
 
+TEST_F(PanelTest, AFailedCaptureWithNoUsableBannerRoomSavedLeavesTheFullView) {
+    ASSERT_FALSE(h.isDrawing());
+    h.store().setFloatForKey("AdScaleRatio", 0.0f);
+    h.store().flush();
+    unfold();
+    tapButton(SettingPanel::kShareButton);
+    h.advance(0.2f);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FLOAT_EQ(h.scene()->getScaleY(), 1.0f);
+}
+
 }  // namespace
