@@ -353,6 +353,7 @@ TEST_F(PanelTest, AFailedCaptureGivesThePanelBackRestoresTheBannerRoomAndEndsThe
     h.scene()->setScaleY(0.9f);
     unfold();
     h.takeHostCalls();
+    h.expectErrorLog("screen capture into Saved_Image.png failed; share cancelled");
 
     tapButton(SettingPanel::kShareButton);
     EXPECT_EQ(countCalls(h.takeHostCalls(), "showLoadingBar"), 1u);
@@ -379,6 +380,7 @@ TEST_F(PanelTest, AFailedCaptureWithNoUsableBannerRoomSavedLeavesTheFullView) {
     h.store().setFloatForKey("AdScaleRatio", 0.0f);
     h.store().flush();
     unfold();
+    h.expectErrorLog("screen capture into Saved_Image.png failed; share cancelled");
     tapButton(SettingPanel::kShareButton);
     h.advance(0.2f);
     EXPECT_TRUE(panel->isVisible());
