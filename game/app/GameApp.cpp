@@ -4,9 +4,9 @@
 
 #include <memory>
 
+#include "engine/base/FrameTime.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/FrameTime.h"
 #include "engine/core/GLView.h"
 #include "engine/core/HeadlessGLView.h"
 #include "engine/platform/KeyValueStore.h"
