@@ -124,7 +124,7 @@ void CommanBridge::applyBannerScale(ve::Scene* scene) {
 // --- Host calls ---
 
 bool CommanBridge::callHostVoid(const vp::host::HostMethod& method) {
-    return host().callStaticVoid(AppActivityClassName, str(method.name), str(method.signature));
+    return host().callStaticVoid(AppActivityClassName, method);
 }
 
 void CommanBridge::hideBannerAd() {
@@ -152,8 +152,7 @@ void CommanBridge::openShareSheet(const char* path) {
         VE_LOGE(kTag, "openShareSheet without a path");
         return;
     }
-    host().callStaticVoidString(AppActivityClassName, str(vp::host::kSharePhoto.name),
-                                str(vp::host::kSharePhoto.signature), path);
+    host().callStaticVoidString(AppActivityClassName, vp::host::kSharePhoto, path);
 }
 
 // --- Ad plug-in ---
@@ -170,8 +169,7 @@ void CommanBridge::loadAdPlugin() {
 
 void CommanBridge::runRotation(const char* admobLine, const char* admobShownLine) {
     std::optional<bool> shown =
-        host().callStaticBoolean(AppActivityClassName, str(vp::host::kShowApplovinFullAd.name),
-                                 str(vp::host::kShowApplovinFullAd.signature));
+        host().callStaticBoolean(AppActivityClassName, vp::host::kShowApplovinFullAd);
     if (shown) {
         VE_LOGD(kTag, "Show Applovin FullAd");
         if (*shown)
@@ -185,8 +183,7 @@ void CommanBridge::runRotation(const char* admobLine, const char* admobShownLine
             VE_LOGD(kTag, "%s", admobShownLine);
         return;
     }
-    host().callStaticBoolean(AppActivityClassName, str(vp::host::kShowStartAppFullAd.name),
-                             str(vp::host::kShowStartAppFullAd.signature));
+    host().callStaticBoolean(AppActivityClassName, vp::host::kShowStartAppFullAd);
 }
 
 void CommanBridge::showFullAd() {
