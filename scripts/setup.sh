@@ -8,7 +8,7 @@ packages=(
   libsqlite3-dev libsdl2-dev libsdl2-mixer-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
   libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpugixml-dev
   libcairo2-dev libmp3lame-dev espeak-ng fonts-comic-neue
-  openjdk-17-jdk-headless xdg-utils
+  openjdk-17-jdk-headless xdg-utils xvfb xauth
 )
 
 missing=()

@@ -40,8 +40,11 @@ std::string str(std::string_view s) {
 // An address in lines of at most `width` characters (addresses have no spaces to wrap at).
 std::string broken(const std::string& text, size_t width) {
     std::string out;
-    for (size_t i = 0; i < text.size(); i += width)
-        out += (i ? "\n" : "") + text.substr(i, width);
+    for (size_t i = 0; i < text.size(); i += width) {
+        if (i)
+            out += '\n';
+        out += text.substr(i, width);
+    }
     return out;
 }
 
