@@ -116,6 +116,8 @@ void DesktopHost::onHostCall(const vp::host::HostCall& call) {
         showExitDialog();
     } else if (m == vp::host::kShowLoadingBar.name) {
         showLoading();
+    } else if (m == vp::host::kHideLoadingBar.name) {
+        overlay_.hide(kLoadingPanel);
     } else if (m == vp::host::kSharePhoto.name) {
         sharePhoto(call.argument.value_or(""));
     } else if (m == vp::host::kAdsNoDisplay.name) {
