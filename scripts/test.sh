@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. --sanitize builds with ASan + UBSan into build-asan/ and
-# runs the tests twice: drawing on (memory errors and undefined behaviour, the GL paths too), then
-# drawing off with leak detection (the GL driver's own allocations stay out of that run).
+# Sets up, builds (warnings as errors) and runs every test. --sanitize builds with ASan + UBSan
+# into build-asan/ and runs the tests twice: drawing on (memory errors and undefined behaviour,
+# the GL paths too), then drawing off with leak detection (the GL driver's own allocations stay
+# out of that run). --release builds the Release configuration, what ships, into build-release/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
-flags=()
+flags=(-DVP_WERROR=ON)
 sanitize=0
-if [ "${1:-}" = "--sanitize" ]; then
-  sanitize=1
-  build=build-asan
-  flags=(-DVP_SANITIZE=ON -DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
-fi
+case "${1:-}" in
+  --sanitize)
+    sanitize=1
+    build=build-asan
+    flags+=(-DVP_SANITIZE=ON -DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+    ;;
+  --release)
+    build=build-release
+    flags+=(-DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Release)
+    ;;
+  "") ;;
+  *)
+    echo "usage: scripts/test.sh [--sanitize | --release]" >&2
+    exit 2
+    ;;
+esac
 
 bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null

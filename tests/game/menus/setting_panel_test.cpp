@@ -365,7 +365,9 @@ TEST_F(PanelTest, AFailedCaptureGivesThePanelBackRestoresTheBannerRoomAndEndsThe
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(isShareRunning);
     EXPECT_FLOAT_EQ(h.scene()->getScaleY(), 0.9f);
-    for (const std::string& call : h.takeHostCalls())
+    const std::vector<std::string> calls = h.takeHostCalls();
+    EXPECT_EQ(countCalls(calls, "hideLoadingBar"), 1u) << "the loading indicator goes too";
+    for (const std::string& call : calls)
         EXPECT_EQ(call.rfind("sharePhoto", 0), std::string::npos) << call;
     EXPECT_FALSE(std::filesystem::exists(h.writablePath() + SettingPanel::kShareFile));
 
