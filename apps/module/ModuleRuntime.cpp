@@ -72,6 +72,37 @@ Result checkForeground(const State& s, const char* call) {
     return Result::fine();
 }
 
+thread_local bool tInsideCall = false;
+
+// Runs `body` with the state locked, unless the calling thread is already inside a call of the
+// module: a host method that the frame called, calling back in, would otherwise wait for its
+// own lock for ever (or tear the frame down under its feet).
+template <typename F>
+Result locked(const char* call, F&& body) {
+    if (tInsideCall) {
+        return Result::badState(std::string(call) +
+                                ": called from inside another call of the module (a host method "
+                                "calling back); make the call once that one has returned");
+    }
+    tInsideCall = true;
+    struct Leave {
+        ~Leave() { tInsideCall = false; }
+    } leave;
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return body(s);
+}
+
+// As locked, for a module that must be running and called on its own thread.
+template <typename F>
+Result whileRunning(const char* call, F&& body) {
+    return locked(call, [&](State& s) {
+        if (Result r = checkRunning(s, call); !r.ok())
+            return r;
+        return body(s);
+    });
+}
+
 std::string withSlash(std::string path) {
     if (!path.empty() && path.back() != '/')
         path += '/';
@@ -122,51 +153,52 @@ Result ModuleRuntime::create(const CreateOptions& options) {
         return Result::badArgument("create: the asset folder " + options.assetFolder +
                                    " is not a folder");
 
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (s.created) {
-        return Result::badState("create: the module is already created (on thread " +
-                                threadName(s.owner) + "); destroy it first");
-    }
-    std::filesystem::create_directories(options.writableFolder, ec);
-    if (ec || !std::filesystem::is_directory(options.writableFolder, ec)) {
-        return Result::badArgument("create: the writable folder " + options.writableFolder +
-                                   " cannot be made: " + ec.message());
-    }
+    return locked("create", [&](State& s) {
+        if (s.created) {
+            return Result::badState("create: the module is already created (on thread " +
+                                    threadName(s.owner) + "); destroy it first");
+        }
+        std::filesystem::create_directories(options.writableFolder, ec);
+        if (ec || !std::filesystem::is_directory(options.writableFolder, ec)) {
+            return Result::badArgument("create: the writable folder " + options.writableFolder +
+                                       " cannot be made: " + ec.message());
+        }
 
-    ve::Director* director = ve::Director::getInstance();
-    director->reset();
-    ve::Log::resetMissingAssets();
-    ve::FileUtils& files = ve::FileUtils::instance();
-    files.setWritablePath(withSlash(options.writableFolder));
-    files.setSearchPaths({withSlash(options.assetFolder)});
-    // No sound device in the host's process: what would play is recorded.
-    ve::AudioEngine& audio = ve::AudioEngine::getInstance();
-    audio.useRecordingBackend(true);
-    audio.clearRecords();
+        ve::Director* director = ve::Director::getInstance();
+        director->reset();
+        ve::Log::resetMissingAssets();
+        ve::FileUtils& files = ve::FileUtils::instance();
+        files.setWritablePath(withSlash(options.writableFolder));
+        files.setSearchPaths({withSlash(options.assetFolder)});
+        // No sound device in the host's process: what would play is recorded.
+        ve::AudioEngine& audio = ve::AudioEngine::getInstance();
+        audio.useRecordingBackend(true);
+        audio.clearRecords();
 
-    freshProcessState();
-    GameApp* app = vp_game_main();
-    if (!app)
-        return Result::badState("create: the game could not be made (out of memory)");
-    app->initGLContextAttrs();
-    const ve::Size frame(static_cast<float>(options.width), static_cast<float>(options.height));
-    if (options.drawing)
-        director->setOpenGLView(ve::SurfaceGLView::createHeadless(kViewName, frame));
-    else
-        director->setOpenGLView(ve::HeadlessGLView::create(kViewName, frame));
-    s.app = app;
-    s.owner = std::this_thread::get_id();
-    s.created = true;
-    s.paused = false;
-    s.touchesDown.clear();
-    if (!app->applicationDidFinishLaunching()) {
-        tearDown(s);
-        return Result::badState("create: the game's launch failed");
-    }
-    VE_LOGI(kTag, "created: %d x %d pixels, drawing %s, data in %s", options.width, options.height,
-            director->getRenderer() ? "on" : "off", options.writableFolder.c_str());
-    return Result::fine();
+        freshProcessState();
+        GameApp* app = vp_game_main();
+        if (!app)
+            return Result::badState("create: the game could not be made (out of memory)");
+        app->initGLContextAttrs();
+        const ve::Size frame(static_cast<float>(options.width), static_cast<float>(options.height));
+        if (options.drawing)
+            director->setOpenGLView(ve::SurfaceGLView::createHeadless(kViewName, frame));
+        else
+            director->setOpenGLView(ve::HeadlessGLView::create(kViewName, frame));
+        s.app = app;
+        s.owner = std::this_thread::get_id();
+        s.created = true;
+        s.paused = false;
+        s.touchesDown.clear();
+        if (!app->applicationDidFinishLaunching()) {
+            tearDown(s);
+            return Result::badState("create: the game's launch failed");
+        }
+        VE_LOGI(kTag, "created: %d x %d pixels, drawing %s, data in %s", options.width,
+                options.height, director->getRenderer() ? "on" : "off",
+                options.writableFolder.c_str());
+        return Result::fine();
+    });
 }
 
 Result ModuleRuntime::step(float seconds) {
@@ -175,12 +207,10 @@ Result ModuleRuntime::step(float seconds) {
                                    " s is not within 0 to " +
                                    std::to_string(static_cast<int>(kMaxFrameSeconds)) + " s");
     }
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (Result r = checkRunning(s, "step"); !r.ok())
-        return r;
-    ve::Director::getInstance()->mainLoop(seconds);
-    return Result::fine();
+    return whileRunning("step", [&](State&) {
+        ve::Director::getInstance()->mainLoop(seconds);
+        return Result::fine();
+    });
 }
 
 Result ModuleRuntime::touch(ve::EventTouch::EventCode code, int id, float x, float y) {
@@ -194,120 +224,103 @@ Result ModuleRuntime::touch(ve::EventTouch::EventCode code, int id, float x, flo
                                    " is negative");
     if (!std::isfinite(x) || !std::isfinite(y))
         return Result::badArgument(std::string(call) + ": the point is not a finite number");
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (Result r = checkRunning(s, call); !r.ok())
-        return r;
-    if (Result r = checkForeground(s, call); !r.ok())
-        return r;
-    const bool down = s.touchesDown.count(id) > 0;
-    if (code == Code::BEGAN && down)
-        return Result::badState(std::string(call) + ": touch " + std::to_string(id) +
-                                " is already down");
-    if (code != Code::BEGAN && !down)
-        return Result::badState(std::string(call) + ": touch " + std::to_string(id) +
-                                " is not down");
-    if (code == Code::BEGAN)
-        s.touchesDown.insert(id);
-    else if (code != Code::MOVED)
-        s.touchesDown.erase(id);
-    ve::Director::getInstance()->getEventDispatcher()->dispatchTouch(code, id, ve::Vec2(x, y));
-    return Result::fine();
+    return whileRunning(call, [&](State& s) {
+        if (Result r = checkForeground(s, call); !r.ok())
+            return r;
+        const bool down = s.touchesDown.count(id) > 0;
+        if (code == Code::BEGAN && down)
+            return Result::badState(std::string(call) + ": touch " + std::to_string(id) +
+                                    " is already down");
+        if (code != Code::BEGAN && !down)
+            return Result::badState(std::string(call) + ": touch " + std::to_string(id) +
+                                    " is not down");
+        if (code == Code::BEGAN)
+            s.touchesDown.insert(id);
+        else if (code != Code::MOVED)
+            s.touchesDown.erase(id);
+        ve::Director::getInstance()->getEventDispatcher()->dispatchTouch(code, id, ve::Vec2(x, y));
+        return Result::fine();
+    });
 }
 
 Result ModuleRuntime::backKey() {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (Result r = checkRunning(s, "backKey"); !r.ok())
-        return r;
-    if (Result r = checkForeground(s, "backKey"); !r.ok())
-        return r;
-    ve::EventDispatcher* dispatcher = ve::Director::getInstance()->getEventDispatcher();
-    dispatcher->dispatchKey(ve::EventKeyboard::KeyCode::KEY_BACK, true);
-    dispatcher->dispatchKey(ve::EventKeyboard::KeyCode::KEY_BACK, false);
-    return Result::fine();
+    return whileRunning("backKey", [&](State& s) {
+        if (Result r = checkForeground(s, "backKey"); !r.ok())
+            return r;
+        ve::EventDispatcher* dispatcher = ve::Director::getInstance()->getEventDispatcher();
+        dispatcher->dispatchKey(ve::EventKeyboard::KeyCode::KEY_BACK, true);
+        dispatcher->dispatchKey(ve::EventKeyboard::KeyCode::KEY_BACK, false);
+        return Result::fine();
+    });
 }
 
 Result ModuleRuntime::pause() {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (Result r = checkRunning(s, "pause"); !r.ok())
-        return r;
-    if (s.paused)
-        return Result::badState("pause: the module is already paused");
-    // The fingers on the screen are lost when the app goes away.
-    ve::EventDispatcher* dispatcher = ve::Director::getInstance()->getEventDispatcher();
-    for (int id : s.touchesDown)
-        dispatcher->dispatchTouch(ve::EventTouch::EventCode::CANCELLED, id, ve::Vec2::ZERO);
-    s.touchesDown.clear();
-    s.paused = true;
-    s.app->applicationDidEnterBackground();
-    return Result::fine();
+    return whileRunning("pause", [&](State& s) {
+        if (s.paused)
+            return Result::badState("pause: the module is already paused");
+        // The fingers on the screen are lost when the app goes away.
+        ve::EventDispatcher* dispatcher = ve::Director::getInstance()->getEventDispatcher();
+        for (int id : s.touchesDown)
+            dispatcher->dispatchTouch(ve::EventTouch::EventCode::CANCELLED, id, ve::Vec2::ZERO);
+        s.touchesDown.clear();
+        s.paused = true;
+        s.app->applicationDidEnterBackground();
+        return Result::fine();
+    });
 }
 
 Result ModuleRuntime::resume() {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (Result r = checkRunning(s, "resume"); !r.ok())
-        return r;
-    if (!s.paused)
-        return Result::badState("resume: the module is not paused");
-    s.paused = false;
-    s.app->applicationWillEnterForeground();
-    return Result::fine();
+    return whileRunning("resume", [&](State& s) {
+        if (!s.paused)
+            return Result::badState("resume: the module is not paused");
+        s.paused = false;
+        s.app->applicationWillEnterForeground();
+        return Result::fine();
+    });
 }
 
 Result ModuleRuntime::sceneLayerName(std::string& name) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (Result r = checkRunning(s, "sceneLayerName"); !r.ok())
-        return r;
-    name = velvet::sceneLayerName(ve::Director::getInstance()->getRunningScene());
-    return Result::fine();
+    return whileRunning("sceneLayerName", [&](State&) {
+        name = velvet::sceneLayerName(ve::Director::getInstance()->getRunningScene());
+        return Result::fine();
+    });
 }
 
 Result ModuleRuntime::sceneScale(float& scaleX, float& scaleY) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (Result r = checkRunning(s, "sceneScale"); !r.ok())
-        return r;
-    ve::Scene* scene = ve::Director::getInstance()->getRunningScene();
-    if (!scene)
-        return Result::badState("sceneScale: no scene is running");
-    scaleX = scene->getScaleX();
-    scaleY = scene->getScaleY();
-    return Result::fine();
+    return whileRunning("sceneScale", [&](State&) {
+        ve::Scene* scene = ve::Director::getInstance()->getRunningScene();
+        if (!scene)
+            return Result::badState("sceneScale: no scene is running");
+        scaleX = scene->getScaleX();
+        scaleY = scene->getScaleY();
+        return Result::fine();
+    });
 }
 
 Result ModuleRuntime::storeText(std::string& text) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (Result r = checkRunning(s, "storeText"); !r.ok())
-        return r;
-    text.clear();
-    for (const std::string& line : velvet::storeLines(ve::KeyValueStore::getInstance().entries()))
-        text += line + "\n";
-    return Result::fine();
+    return whileRunning("storeText", [&](State&) {
+        text.clear();
+        for (const std::string& line :
+             velvet::storeLines(ve::KeyValueStore::getInstance().entries()))
+            text += line + "\n";
+        return Result::fine();
+    });
 }
 
 Result ModuleRuntime::isDrawing(bool& drawing) {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (Result r = checkRunning(s, "isDrawing"); !r.ok())
-        return r;
-    drawing = ve::Director::getInstance()->getRenderer() != nullptr;
-    return Result::fine();
+    return whileRunning("isDrawing", [&](State&) {
+        drawing = ve::Director::getInstance()->getRenderer() != nullptr;
+        return Result::fine();
+    });
 }
 
 Result ModuleRuntime::destroy() {
-    State& s = state();
-    std::lock_guard lock(s.mutex);
-    if (Result r = checkRunning(s, "destroy"); !r.ok())
-        return r;
-    tearDown(s);
-    s.destroyed = true;
-    VE_LOGI(kTag, "destroyed");
-    return Result::fine();
+    return whileRunning("destroy", [&](State& s) {
+        tearDown(s);
+        s.destroyed = true;
+        VE_LOGI(kTag, "destroyed");
+        return Result::fine();
+    });
 }
 
 }  // namespace vp::module
