@@ -128,7 +128,7 @@ inline void scrollToThumbnail(GameHarness& h, Dressup_View* view, int j) {
     for (int tries = 0; tries < 12; ++tries) {
         const ve::Rect frame = listFrame(view, c);
         const ve::Vec2 at = centre(view->getThumbnail(c, j));
-        if (at.y > frame.getMinY() + 70 && at.y < frame.getMaxY() - 70)
+        if (at.y > frame.getMinY() + 40 && at.y < frame.getMaxY() - 40)
             return;
         const ve::Vec2 mid{frame.getMidX(), frame.getMidY()};
         const float dy = at.y > frame.getMidY() ? -160.0f : 160.0f;
