@@ -417,23 +417,43 @@ void drawShoes(cairo_t* cr, int v, Rgb c) {
     }
 }
 
+// Jewellery variants 6..10 repeat the five shapes of 1..5: in silver, their stones turned half
+// way round the colour wheel, so that no two variants look alike.
+bool secondRound(int v) {
+    return v > 5;
+}
+Rgb secondRoundStone(int category, int v) {
+    return hsv(std::fmod(category * 53.0 + v * 67.0 + 180.0, 360.0), 0.62, 0.9);
+}
+Rgb jewelMetal(int v) {
+    return secondRound(v) ? hex(0xC4CAD6) : hex(0xE8B84A);
+}
+
 void drawNecklace(cairo_t* cr, int v, Rgb c) {
     const int kind = (v - 1) % 5;
+    if (secondRound(v))
+        c = secondRoundStone(13, v);
     cairo_new_path(cr);
     if (kind == 2) {  // pearls
         for (int k = 0; k <= 12; ++k) {
             const double a = M_PI * (0.12 + 0.76 * k / 12.0);
             ellipse(cr, 320 + std::cos(a) * 44, 330 + std::sin(a) * 44, 5.5, 5.5);
         }
-        // Pastel pearls of the variant's colour, so a tint shows on them.
-        fillVertical(cr, lighter(c, 0.55), lighter(c, 0.15), 340, 390);
-        setColor(cr, inkOf(c));
+        // Pastel pearls of the variant's colour, so a tint shows on them; the second round
+        // paler, with a silver rim.
+        if (secondRound(v)) {
+            fillVertical(cr, lighter(c, 0.6), lighter(c, 0.25), 340, 390);
+            setColor(cr, hex(0xB8A8C8));
+        } else {
+            fillVertical(cr, lighter(c, 0.55), lighter(c, 0.15), 340, 390);
+            setColor(cr, inkOf(c));
+        }
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
         return;
     }
     cairo_arc(cr, 320, 322, 46, M_PI * 0.12, M_PI * 0.88);
-    setColor(cr, kind == 4 ? c : hex(0xE8B84A));
+    setColor(cr, kind == 4 ? c : jewelMetal(v));
     cairo_set_line_width(cr, kind == 4 ? 7 : 2.5);
     cairo_stroke(cr);
     const double py = 376;
@@ -466,13 +486,15 @@ void drawNecklace(cairo_t* cr, int v, Rgb c) {
 
 void drawEarrings(cairo_t* cr, int v, Rgb c) {
     const int kind = (v - 1) % 5;
+    if (secondRound(v))
+        c = secondRoundStone(7, v);
     for (int side : {-1, 1}) {
         const double x = 320 + side * 90, y = 220;
         cairo_new_path(cr);
         switch (kind) {
             case 0:  // hoops
                 cairo_arc(cr, x, y + 14, 12, 0, 2 * M_PI);
-                setColor(cr, hex(0xE8B84A));
+                setColor(cr, jewelMetal(v));
                 cairo_set_line_width(cr, 3.5);
                 cairo_stroke(cr);
                 continue;
@@ -485,7 +507,7 @@ void drawEarrings(cairo_t* cr, int v, Rgb c) {
             case 3:  // drops
                 cairo_move_to(cr, x, y);
                 cairo_line_to(cr, x, y + 10);
-                setColor(cr, hex(0xE8B84A));
+                setColor(cr, jewelMetal(v));
                 cairo_set_line_width(cr, 2);
                 cairo_stroke(cr);
                 ellipse(cr, x, y + 20, 7, 10);
