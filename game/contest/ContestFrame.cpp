@@ -1,0 +1,58 @@
+// The contest scenes' common frame: panel, helper, listeners, back key, timed replacement and the
+// clean stop when a scene is left.
+#include "game/contest/ContestFrame.h"
+
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/core/Director.h"
+#include "game/menus/Level_Screen.h"
+#include "game/menus/SettingPanel.h"
+
+bool ContestFrame::initContestFrame() {
+    if (!SceneFrame::init())
+        return false;
+    settingPanel_ = SettingPanel::addTo(this, kZSettingPanel, kPanelAt);
+    initFrameSteps();
+    return true;
+}
+
+void ContestFrame::onKeyReleased(ve::EventKeyboard::KeyCode code, ve::Event*) {
+    if (!isBackKey(code))
+        return;
+    applyBackKeyRule([] { return Level_Screen::createScene(); });
+}
+
+void ContestFrame::onExitTransitionDidStart() {
+    SceneFrame::onExitTransitionDidStart();
+    leaving_ = true;
+    // The outgoing scene still runs during the fade; nothing of the show may go on in it.
+    cleanup();
+}
+
+void ContestFrame::replaceAfter(float delay, SceneFactory next) {
+    runAction(ve::Sequence::create(
+        ve::DelayTime::create(delay),
+        ve::CallFunc::create([this, next = std::move(next)] { replaceNow(next); })));
+}
+
+void ContestFrame::replaceNow(const SceneFactory& next) {
+    if (leaving_ || !next)
+        return;
+    // Only the scene the player is on moves the show on.
+    ve::Node* scene = getParent();
+    if (!scene || scene != ve::Director::getInstance()->getRunningScene())
+        return;
+    replaceWithFade(next());
+}
+
+ve::Layer* ContestFrame::addGirlLayer(ve::Vec2 at, float scaleX, float scaleY, int z) {
+    ve::Layer* layer = ve::Layer::create();
+    if (!layer)
+        return nullptr;
+    layer->setIgnoreAnchorPointForPosition(false);
+    layer->setAnchorPoint({0.5f, 0.5f});
+    layer->setPosition(designFactors().at(at));
+    layer->setScale(scaleX, scaleY);
+    addChild(layer, z);
+    return layer;
+}
