@@ -44,15 +44,3 @@ void ContestFrame::replaceNow(const SceneFactory& next) {
         return;
     replaceWithFade(next());
 }
-
-ve::Layer* ContestFrame::addGirlLayer(ve::Vec2 at, float scaleX, float scaleY, int z) {
-    ve::Layer* layer = ve::Layer::create();
-    if (!layer)
-        return nullptr;
-    layer->setIgnoreAnchorPointForPosition(false);
-    layer->setAnchorPoint({0.5f, 0.5f});
-    layer->setPosition(designFactors().at(at));
-    layer->setScale(scaleX, scaleY);
-    addChild(layer, z);
-    return layer;
-}

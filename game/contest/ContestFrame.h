@@ -34,10 +34,6 @@ protected:
     // A fade to `next` now, unless the scene is being left.
     void replaceNow(const SceneFactory& next);
 
-    // A full-screen layer anchored at its centre, at design point `at` with scale (sx, sy),
-    // added to this layer at `z`; null when it cannot be made.
-    ve::Layer* addGirlLayer(ve::Vec2 at, float scaleX, float scaleY, int z);
-
 private:
     SettingPanel* settingPanel_ = nullptr;
     bool leaving_ = false;

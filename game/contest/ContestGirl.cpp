@@ -1,36 +1,58 @@
-// The contest's girls: part bookkeeping and image names; the drawing itself is the shared
-// composition's.
+// The contest's girls through the shared composition: options per kind of girl, and visibility.
 #include "game/contest/ContestGirl.h"
 
-#include <cstdio>
-
-#include "engine/scene/Sprite.h"
+#include "game/app/GameGlobals.h"
 
 namespace contest {
+namespace {
 
-void GirlParts::show(const Shown& shown) const {
-    for (int c = 2; c <= kCategories; ++c)
-        if (clothing[c])
-            clothing[c]->setVisible(shown.test(c));
+ComposedGirl::Options optionsFor(const Placement& where) {
+    ComposedGirl::Options options;
+    options.position = where.at;
+    options.scaleX = where.scaleX;
+    options.scaleY = where.scaleY;
+    options.anchoredAtCentre = true;
+    return options;
 }
 
-std::string clothingImage(int category, int variant, int category9Girl) {
-    char file[48];
-    if (category == 9) {
-        std::snprintf(file, sizeof file, "dressup_use_item_%d_9_%d.png", category9Girl, variant);
-    } else {
-        std::snprintf(file, sizeof file, "dressup_use_item_%d_%d.png", category, variant);
+}  // namespace
+
+ComposedGirl* addPlayer(ve::Node* parent, const Placement& where) {
+    return ComposedGirl::addTo(parent, GirlLook::player(), optionsFor(where), where.z);
+}
+
+ComposedGirl* addGenerated(ve::Node* parent, const GirlLook& look, const Placement& where,
+                           bool hueLinerAnd14) {
+    ComposedGirl::Options options = optionsFor(where);
+    options.hueParts = 0;
+    if (hueLinerAnd14) {
+        options.hueParts = ComposedGirl::bit(ComposedGirl::makeupIndex(10)) |
+                           ComposedGirl::bit(ComposedGirl::clothingIndex(14));
     }
-    return file;
+    options.applyTints = false;
+    options.rules = ComposedGirl::Rules::None;
+    return ComposedGirl::addTo(parent, look, options, where.z);
 }
 
-// Until the shared composition is merged in, no girl is drawn.
-GirlParts drawPlayer(ve::Node*) {
-    return {};
+GirlLook rowLook(int row, int girl) {
+    return GirlLook::contestant(&tableAt(row, 0), girl);
 }
 
-GirlParts drawGenerated(ve::Node*, const GirlLook&) {
-    return {};
+void showOnly(ComposedGirl* girl, const Shown& shown) {
+    if (!girl)
+        return;
+    for (int c = 2; c <= kCategories; ++c)
+        girl->setClothingVisible(c, shown.test(c));
+}
+
+Shown shownOf(const ComposedGirl* girl) {
+    Shown shown;
+    if (!girl)
+        return shown;
+    for (int c = 2; c <= kCategories; ++c)
+        if (girl->isClothingVisible(c))
+            shown.set(c);
+    return shown;
 }
 
 }  // namespace contest

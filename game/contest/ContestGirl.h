@@ -1,51 +1,35 @@
-// How the contest scenes draw a girl into a girl layer: the player's girl from the shared state,
-// or a generated girl (the rival, a voting contestant, a finalist) from a look of her own with
-// plain sprites and no tint; and the clothing parts kept by category, so the scene can apply
-// its own visibility rules and change an item's image.
+// How the contest scenes hold their girls: the player's girl as the shared state composes her,
+// or a generated girl (the rival, a voting contestant, a finalist) of plain, untinted parts whose
+// visibility the scene decides; each in a girl layer anchored at its centre, at a design point
+// and scale of the scene's choosing.
 #pragma once
 
-#include <array>
-#include <string>
-
+#include "engine/base/Geometry.h"
 #include "game/contest/ContestRules.h"
-
-namespace ve {
-class Node;
-class Sprite;
-}  // namespace ve
+#include "game/services/ComposedGirl.h"
 
 namespace contest {
 
-// A generated girl's look.
-struct GirlLook {
-    int girl = 1;           // body and makeup images
-    int category9Girl = 1;  // the girl number in category 9's images
-    Outfit outfit{};        // clothing variants 1..18
-    // Makeup variants in drawing order: eyeballs, eye shadow, eyeliner, eyelashes, eyebrows,
-    // blush, lips (the table's columns 19..25).
-    std::array<int, 7> makeup{};
-    // The rival's eyeliner and category 14 are hue sprites at hue 0; everything else is plain.
-    bool hueLinerAnd14 = false;
+// Where a girl layer stands (design points) and its scale.
+struct Placement {
+    ve::Vec2 at;
+    float scaleX = 1;
+    float scaleY = 1;
+    int z = 2;
 };
 
-// The clothing parts of a drawn girl by category (2..18); null where a part could not be made.
-struct GirlParts {
-    std::array<ve::Sprite*, kCategories + 1> clothing{};
-
-    ve::Sprite* part(int category) const {
-        return category >= 1 && category <= kCategories ? clothing[category] : nullptr;
-    }
-    // Shows exactly the categories of `shown` among 2..18.
-    void show(const Shown& shown) const;
-};
-
-// The clothing image of a category and variant ("dressup_use_item_%d_%d.png"; category 9 as
-// "dressup_use_item_%d_9_%d.png" with `category9Girl`).
-std::string clothingImage(int category, int variant, int category9Girl);
-
-// The player's girl as the shared state composes her (tints and visibility rules included).
-GirlParts drawPlayer(ve::Node* layer);
-// A generated girl, every part visible (the scene then applies its own rules with show()).
-GirlParts drawGenerated(ve::Node* layer, const GirlLook& look);
+// The player's girl (hue parts with their tints, the composition's own visibility rules).
+ComposedGirl* addPlayer(ve::Node* parent, const Placement& where);
+// A generated girl, every part visible until the scene shows what its rules say. With
+// `hueLinerAnd14` the eyeliner and category 14 are hue sprites left at hue 0 (the rival), else
+// every part is a plain sprite.
+ComposedGirl* addGenerated(ve::Node* parent, const GirlLook& look, const Placement& where,
+                           bool hueLinerAnd14 = false);
+// A voting contestant or finalist: row `row` of the contestants table with girl number `girl`.
+GirlLook rowLook(int row, int girl);
+// Shows exactly the clothing categories of `shown` (2..18).
+void showOnly(ComposedGirl* girl, const Shown& shown);
+// The clothing categories shown now.
+Shown shownOf(const ComposedGirl* girl);
 
 }  // namespace contest

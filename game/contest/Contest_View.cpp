@@ -46,9 +46,7 @@ bool Contest_View::init() {
                                  ve::ScaleTo::create(0.35f, 1.0f))));
     }
 
-    playerLayer_ = addGirlLayer(kPlayerAt, kGirlScale, kGirlScale, 2);
-    if (playerLayer_)
-        contest::drawPlayer(playerLayer_);
+    playerLayer_ = contest::addPlayer(this, {kPlayerAt, kGirlScale, kGirlScale, 2});
 
     if (ve::Sprite* stage = ve::Sprite::create("Context_BG.png")) {
         stage->setPosition(f.at(320, 568));
@@ -56,18 +54,10 @@ bool Contest_View::init() {
     }
 
     makeRival();
-    rivalLayer_ = addGirlLayer(kRivalAt, -kGirlScale, kGirlScale, 3);
-    if (rivalLayer_) {
-        contest::GirlLook look;
-        look.girl = rivalGirl_;
-        look.category9Girl = Which_char_Girl;
-        look.outfit = rival_;
-        look.makeup = rivalMakeup_;
-        look.hueLinerAnd14 = true;
-        rivalParts_ = contest::drawGenerated(rivalLayer_, look);
-        rivalShown_ = contest::rivalShownAtStart(rival_);
-        rivalParts_.show(rivalShown_);
-    }
+    rivalLayer_ =
+        contest::addGenerated(this, rivalLook_, {kRivalAt, -kGirlScale, kGirlScale, 3}, true);
+    rivalShown_ = contest::rivalShownAtStart(rival_);
+    contest::showOnly(rivalLayer_, rivalShown_);
 
     if (ve::Sprite* line = ve::Sprite::create("Context_line.png")) {
         line->setPosition(f.at(325, 568));
@@ -107,17 +97,24 @@ bool Contest_View::init() {
 void Contest_View::makeRival() {
     rivalGirl_ = ve::Random::intIn(1, contest::kGirls);
     rival_ = contest::makeRivalOutfit(Dressup_int);
-    // Each makeup image takes a variant of its own, 1..9.
-    for (int& v : rivalMakeup_)
-        v = static_cast<int>(ve::Random::next() % 9u) + 1;
+    rivalLook_ = GirlLook{};
+    rivalLook_.girl = rivalGirl_;
+    // Category 9's images carry the player's girl number, not the rival's.
+    rivalLook_.category9Girl = Which_char_Girl;
+    for (int c = 1; c <= contest::kCategories; ++c)
+        rivalLook_.clothing[c] = rival_[c];
+    // Each makeup image takes a variant of its own, 1..9, drawn in the order they are stacked.
+    for (int m : {6, 2, 10, 4, 3, 1, 7})
+        rivalLook_.makeup[m] = static_cast<int>(ve::Random::next() % 9u) + 1;
 }
 
 void Contest_View::Girl_rendom_Change(float) {
     const int c = contest::changeRival(rival_, rivalShown_);
     ++changes_;
-    rivalParts_.show(rivalShown_);
-    if (ve::Sprite* part = rivalParts_.part(c))
-        part->setTexture(contest::clothingImage(c, rival_[c], Which_char_Girl));
+    if (rivalLayer_) {
+        contest::showOnly(rivalLayer_, rivalShown_);
+        rivalLayer_->setClothingVariant(c, rival_[c]);
+    }
 }
 
 void Contest_View::Create_like() {

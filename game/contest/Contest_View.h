@@ -38,8 +38,8 @@ public:
     const contest::Shown& getRivalShown() const { return rivalShown_; }
     int getLikeStep() const { return likeStep_; }
     int getChanges() const { return changes_; }
-    ve::Layer* getPlayerLayer() const { return playerLayer_; }
-    ve::Layer* getRivalLayer() const { return rivalLayer_; }
+    ComposedGirl* getPlayerLayer() const { return playerLayer_; }
+    ComposedGirl* getRivalLayer() const { return rivalLayer_; }
     ve::Sprite* getBadge() const { return badge_; }
     ve::Label* getLikeLabel(int side) const { return side == 1 ? likeLeft_ : likeRight_; }
 
@@ -47,14 +47,13 @@ private:
     void makeRival();
 
     ve::Sprite* badge_ = nullptr;
-    ve::Layer* playerLayer_ = nullptr;
-    ve::Layer* rivalLayer_ = nullptr;
+    ComposedGirl* playerLayer_ = nullptr;
+    ComposedGirl* rivalLayer_ = nullptr;
     ve::Label* likeLeft_ = nullptr;
     ve::Label* likeRight_ = nullptr;
-    contest::GirlParts rivalParts_;
     contest::Outfit rival_{};
     contest::Shown rivalShown_;
-    std::array<int, 7> rivalMakeup_{};
+    GirlLook rivalLook_;
     int rivalGirl_ = 0;
     int likeStep_ = 0;
     int changes_ = 0;

@@ -107,22 +107,15 @@ bool Result_View::init() {
 }
 
 void Result_View::create_main_Char() {
-    player_ = addGirlLayer(kPlayerWalk.from, kLayerScale, kLayerScale, 2);
-    if (!player_)
-        return;
-    player_->runAction(ve::MoveTo::create(kPlayerWalk.seconds, designFactors().at(kPlayerWalk.to)));
-    contest::drawPlayer(player_);
+    player_ = contest::addPlayer(this, {kPlayerWalk.from, kLayerScale, kLayerScale, 2});
+    if (player_)
+        player_->runAction(
+            ve::MoveTo::create(kPlayerWalk.seconds, designFactors().at(kPlayerWalk.to)));
 }
 
 void Result_View::Create_char_layer() {
     for (int k = 1; k <= 2; ++k) {
         const Walk& walk = kFinalistWalk[k - 1];
-        ve::Layer* layer = addGirlLayer(walk.from, kLayerScale, kLayerScale, 2);
-        finalists_[k - 1] = layer;
-        if (!layer)
-            continue;
-        layer->runAction(ve::MoveTo::create(walk.seconds, designFactors().at(walk.to)));
-
         const int girl = check_other_char[k];
         const int row = which_char_item[k];
         // Only a voting fills these; a ceremony reached without one has no finalist to show.
@@ -130,14 +123,13 @@ void Result_View::Create_char_layer() {
             VE_LOGW(kTag, "no winner of round %d recorded; finalist %d not drawn", k, k);
             continue;
         }
-        contest::GirlLook look;
-        look.girl = girl;
-        look.category9Girl = girl;
-        look.outfit = contest::rowOutfit(row);
-        for (int i = 0; i < 7; ++i)
-            look.makeup[i] = contest::tableAt(row, contest::kFirstMakeupColumn + i);
-        contest::GirlParts parts = contest::drawGenerated(layer, look);
-        parts.show(contest::applyRowRules(row, true));
+        ComposedGirl* layer = contest::addGenerated(this, contest::rowLook(row, girl),
+                                                    {walk.from, kLayerScale, kLayerScale, 2});
+        finalists_[k - 1] = layer;
+        if (!layer)
+            continue;
+        layer->runAction(ve::MoveTo::create(walk.seconds, designFactors().at(walk.to)));
+        contest::showOnly(layer, contest::applyRowRules(row, true));
     }
 }
 

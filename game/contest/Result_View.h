@@ -12,6 +12,7 @@
 namespace ve {
 class Sprite;
 }
+class ComposedGirl;
 
 class Result_View : public ContestFrame {
 public:
@@ -37,16 +38,16 @@ public:
     // A smoke burst at `position` (this layer's coordinates) and the squash of the scene.
     void partical_Create(ve::Vec2 position);
 
-    ve::Layer* getPlayerLayer() const { return player_; }
-    ve::Layer* getFinalistLayer(int k) const {
+    ComposedGirl* getPlayerLayer() const { return player_; }
+    ComposedGirl* getFinalistLayer(int k) const {
         return k == 1 || k == 2 ? finalists_[k - 1] : nullptr;
     }
     ve::Sprite* getStar(int i) const { return i >= 1 && i <= 3 ? stars_[i - 1] : nullptr; }
     ve::Sprite* getCoin(int i) const { return i >= 1 && i <= 3 ? coins_[i - 1] : nullptr; }
 
 private:
-    ve::Layer* player_ = nullptr;
-    std::array<ve::Layer*, 2> finalists_{};
+    ComposedGirl* player_ = nullptr;
+    std::array<ComposedGirl*, 2> finalists_{};
     std::array<ve::Sprite*, 3> stars_{};
     std::array<ve::Sprite*, 3> coins_{};
 };

@@ -96,29 +96,19 @@ void Vote_One::Create_char_layer() {
     leftGirl_ = ve::Random::intIn(1, 5);
     rightGirl_ = ve::Random::intIn(1, 5);
 
-    if (ve::Layer* left = addGirlLayer(kLeftOff, kLayerScale, kLayerScale, 2)) {
-        left->setName(kLeftLayerName);
-        left->runAction(ve::EaseBackInOut::create(
-            ve::MoveTo::create(kSlideSeconds, designFactors().at(kLeftOn))));
-        drawContestant(left, rowCounter_, leftGirl_);
-    }
-    if (ve::Layer* right = addGirlLayer(kRightOffIn, kLayerScale, kLayerScale, 2)) {
-        right->setName(kRightLayerName);
-        right->runAction(ve::EaseBackInOut::create(
-            ve::MoveTo::create(kSlideSeconds, designFactors().at(kRightOn))));
-        drawContestant(right, rowCounter_ + 1, rightGirl_);
-    }
+    addContestant(kLeftLayerName, rowCounter_, leftGirl_, kLeftOff, kLeftOn);
+    addContestant(kRightLayerName, rowCounter_ + 1, rightGirl_, kRightOffIn, kRightOn);
 }
 
-void Vote_One::drawContestant(ve::Node* layer, int row, int girl) {
-    contest::GirlLook look;
-    look.girl = girl;
-    look.category9Girl = girl;
-    look.outfit = contest::rowOutfit(row);
-    for (int i = 0; i < 7; ++i)
-        look.makeup[i] = contest::tableAt(row, contest::kFirstMakeupColumn + i);
-    contest::GirlParts parts = contest::drawGenerated(layer, look);
-    parts.show(contest::applyRowRules(row, false));
+void Vote_One::addContestant(const char* name, int row, int girl, ve::Vec2 from, ve::Vec2 to) {
+    ComposedGirl* layer = contest::addGenerated(this, contest::rowLook(row, girl),
+                                                {from, kLayerScale, kLayerScale, 2});
+    if (!layer)
+        return;
+    layer->setName(name);
+    layer->runAction(
+        ve::EaseBackInOut::create(ve::MoveTo::create(kSlideSeconds, designFactors().at(to))));
+    contest::showOnly(layer, contest::applyRowRules(row, false));
 }
 
 void Vote_One::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event*) {

@@ -58,7 +58,8 @@ public:
 
 private:
     void castVote(ve::Sprite* button);
-    void drawContestant(ve::Node* layer, int row, int girl);
+    // A contestant's layer named `name`, from row `row`, sliding from `from` to `to`.
+    void addContestant(const char* name, int row, int girl, ve::Vec2 from, ve::Vec2 to);
     ve::Label* heartLabel(ve::Sprite* heart) const;
 
     ve::Sprite* likeLeft_ = nullptr;
