@@ -8,6 +8,11 @@
 #include "game/menus/Level_Screen.h"
 #include "game/menus/SettingPanel.h"
 
+namespace {
+// The settings panel's pending fade to the map after its map button was tapped.
+constexpr const char* kPanelNavigationJob = "navigationLevel";
+}  // namespace
+
 bool ContestFrame::initContestFrame() {
     if (!SceneFrame::init())
         return false;
@@ -35,8 +40,13 @@ void ContestFrame::replaceAfter(float delay, SceneFactory next) {
         ve::CallFunc::create([this, next = std::move(next)] { replaceNow(next); })));
 }
 
+bool ContestFrame::isLeavingForMap() const {
+    return settingPanel_ && settingPanel_->isScheduled(kPanelNavigationJob);
+}
+
 void ContestFrame::replaceNow(const SceneFactory& next) {
-    if (leaving_ || !next)
+    // The player asked for the map (its fade is half a second away): the show stops here.
+    if (leaving_ || !next || isLeavingForMap())
         return;
     // Only the scene the player is on moves the show on.
     ve::Node* scene = getParent();

@@ -17,6 +17,8 @@ public:
     SettingPanel* getSettingPanel() const { return settingPanel_; }
     // True once this scene has started to leave (by any road).
     bool isLeaving() const { return leaving_; }
+    // True while the settings panel's map button has a fade to the map pending.
+    bool isLeavingForMap() const;
 
     // Back key: the common rule with the phase map as target.
     void onKeyReleased(ve::EventKeyboard::KeyCode code, ve::Event* event) override;

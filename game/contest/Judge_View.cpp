@@ -67,7 +67,7 @@ bool Judge_View::init() {
 
 void Judge_View::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event*) {
     const ve::Vec2 point = touchPoint(touches);
-    if (!isPopupLayerOpen() || isLeaving())
+    if (!isPopupLayerOpen() || isLeaving() || isLeavingForMap())
         return;
     ve::Sprite* button = getPopupItem();
     if (!button || !hits(button, point))

@@ -113,7 +113,7 @@ void Vote_One::addContestant(const char* name, int row, int girl, ve::Vec2 from,
 
 void Vote_One::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event*) {
     const ve::Vec2 point = touchPoint(touches);
-    if (isPopupLayerOpen() || isLeaving())
+    if (isPopupLayerOpen() || isLeaving() || isLeavingForMap())
         return;
     // Five votes and no more: a tap that slips in after the last one is no sixth round.
     if (round_ >= kRounds)
