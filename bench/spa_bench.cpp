@@ -1,5 +1,5 @@
-// Spa figures on a headless 640 x 1136 GL surface with the generated art set (VP_ASSET_DIR, or
-// build/assets): one mask-stroke move event of 40 stamps into the face snapshot (CPU only, and
+// Spa figures on a headless 640 x 1136 GL surface with the generated art set (VP_ASSET_DIR of
+// the environment, or the build's): one mask-stroke move event of 40 stamps into the face snapshot (CPU only, and
 // with the GPU's work waited for) against a raw-GL probe drawing the same 40 erasing quads into
 // a render target of the same size from one prepared buffer; and building the spa scene cold
 // (empty texture and particle caches) and warm against decoding its PNGs alone.
@@ -261,7 +261,12 @@ BENCHMARK(BM_SpaDecodePngs)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     const char* assets = std::getenv("VP_ASSET_DIR");
-    ve::FileUtils::instance().addSearchPath(assets ? assets : "build/assets");
+#ifdef VP_ASSET_DIR
+    const char* built = VP_ASSET_DIR;
+#else
+    const char* built = "build/assets";
+#endif
+    ve::FileUtils::instance().addSearchPath(assets ? assets : built);
     // The store the scene reads lives in a folder of its own.
     char folder[] = "/tmp/spa_bench_XXXXXX";
     if (mkdtemp(folder))
