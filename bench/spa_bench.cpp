@@ -1,8 +1,8 @@
 // Spa figures on a headless 640 x 1136 GL surface with the generated art set (VP_ASSET_DIR of
-// the environment, or the build's): one mask-stroke move event of 40 stamps into the face snapshot (CPU only, and
-// with the GPU's work waited for) against a raw-GL probe drawing the same 40 erasing quads into
-// a render target of the same size from one prepared buffer; and building the spa scene cold
-// (empty texture and particle caches) and warm against decoding its PNGs alone.
+// the environment, or the build's): one mask-stroke move event of 40 stamps into the face snapshot
+// (CPU only, and with the GPU's work waited for) against a raw-GL probe drawing the same 40 erasing
+// quads into a render target of the same size from one prepared buffer; and building the spa scene
+// cold (empty texture and particle caches) and warm against decoding its PNGs alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
