@@ -177,3 +177,31 @@ TEST(SpaPanel, EverySnapshotPutsTheBannerScaleBack) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SpaArt, EverySoundParticleFileAndLaterImageOfTheSpaIsInTheArtSet) {
+    GameHarness h;
+    spa_test::openSpa(h);
+    // Those not on stage from the start: sounds, particle files, the closed brow tool.
+    std::vector<std::string> names{"soap rub.mp3",
+                                   "Shower.mp3",
+                                   "particle_sparkle.mp3",
+                                   "tap button.mp3",
+                                   "bgshine.plist",
+                                   "sparkel1.plist",
+                                   "pimple.plist",
+                                   "shower.plist",
+                                   "steamWave.plist",
+                                   "Complete_Particle.plist",
+                                   "use_tool_7_1.png",
+                                   "mask_2.png",
+                                   "mask_3.png"};
+    for (int i = 1; i <= 7; ++i)
+        names.push_back("appritation_" + std::to_string(i) + ".mp3");
+    for (const std::string& name : names)
+        h.expectKnownAsset(name);
+    EXPECT_TRUE(h.unknownAssets().empty());
+}
+
+}  // namespace
