@@ -723,8 +723,11 @@ void spa_View::paintStroke() {
 }
 
 void spa_View::markCheckpoints() {
+    if (!probe_)
+        return;
+    const ve::Rect probe = probe_->getBoundingBox();
     for (ve::Sprite* c : checkpoints_) {
-        if (!c || c->getTag() == kMarkDone || !probeHits(c))
+        if (!c || c->getTag() == kMarkDone || !probe.intersectsRect(c->getBoundingBox()))
             continue;
         ++checkpointsTouched_;
         c->setOpacity(0);
