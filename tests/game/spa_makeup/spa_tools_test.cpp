@@ -410,6 +410,38 @@ TEST(SpaLeaving, TheLoopingShowerStopsWithTheScene) {
     EXPECT_FALSE(ve::AudioEngine::getInstance().isEffectPlaying(id));
 }
 
+TEST(SpaLeaving, LeavingMidStrokeAndMidPluckLeavesNoJobBehind) {
+    GameHarness h;
+    spa_View* spa = openSpa(h);
+    ASSERT_NE(spa, nullptr);
+    // A rub (its 0.5 s "rub_Sound" job pending), then the back key with the finger down.
+    h.press(spa_View::iconAt(1));
+    h.frames(1);
+    h.move({300, 500});
+    h.frames(1);
+    ASSERT_GT(menus_test::timesPlayed("soap rub.mp3"), 0u);
+    h.back();
+    h.advance(0.5f + menus_test::kFadeAndFrame);
+    ASSERT_NE(running<Level_Screen>(h), nullptr);
+    h.release({300, 500});
+    h.advance(1.0f);
+
+    // A pluck (its 0.4 s "resetsoundTag" job and the hair's fall pending), then leaving.
+    menus_test::enter(h, [] { return spa_View::createScene(); });
+    spa = running<spa_View>(h);
+    ASSERT_NE(spa, nullptr);
+    goToPage(h, 3);
+    h.press(spa_View::iconAt(7));
+    h.frames(1);
+    pluckBrow(h, spa->getBrow(0)->getPosition(), 0.0f);
+    ASSERT_EQ(spa->getBrow(0)->getOpacity(), 245);
+    h.back();
+    h.advance(0.5f + menus_test::kFadeAndFrame);
+    h.release({0, 0});
+    h.advance(1.0f);
+    EXPECT_NE(running<Level_Screen>(h), nullptr);
+}
+
 TEST(SpaLeaving, LeavingDuringTheClockLeavesTheMapWorkingAndRunsNothingLate) {
     GameHarness h;
     spa_View* spa = openSpa(h);
