@@ -184,6 +184,9 @@ void Director::mainLoop(float dt) {
     // A clock that went backwards or broke counts as no time.
     if (!(dt > 0) || !std::isfinite(dt))
         dt = 0;
+    // Stopped, the last frame stays on screen while queued functions may change the scene.
+    if (!animating_)
+        drawOwedFrame();
     runQueue();
     if (endRequested_) {
         teardownScenes();
@@ -201,7 +204,12 @@ void Director::mainLoop(float dt) {
         scheduler_->update(dt);
         if (transition_ && transition_->isFinished())
             finishTransition();
-        drawScene();
+        if (drawOnDemand_ && frameReaders_.empty() && renderer_) {
+            frameOwed_ = true;
+        } else {
+            frameOwed_ = false;
+            drawScene();
+        }
         ++totalFrames_;
     }
     AutoreleasePool::instance().drain();
@@ -220,12 +228,27 @@ void Director::handOutFrame(const Image* frame) {
         fn(frame);
 }
 
+void Director::setDrawOnDemand(bool onDemand) {
+    if (!onDemand)
+        drawOwedFrame();
+    drawOnDemand_ = onDemand;
+}
+
+void Director::drawOwedFrame() {
+    if (!frameOwed_)
+        return;
+    frameOwed_ = false;
+    if (renderer_)
+        drawScene();
+}
+
 void Director::drawScene() {
     if (!renderer_) {
         if (!frameReaders_.empty())
             handOutFrame(nullptr);
         return;
     }
+    ++drawnFrames_;
     renderer_->beginFrame();
     if (transition_) {
         transition_->visit(renderer_, AffineTransform::IDENTITY, 0);
@@ -306,6 +329,8 @@ void Director::reset() {
     animationInterval_ = kDefaultFrameInterval;
     displayStats_ = false;
     animating_ = true;
+    drawOnDemand_ = false;
+    frameOwed_ = false;
     endRequested_ = false;
     ended_ = false;
     totalFrames_ = 0;
