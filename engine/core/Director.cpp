@@ -106,6 +106,7 @@ void Director::applyPendingScene() {
         outgoing->onExit();
         outgoing->cleanup();
         outgoing->release();
+        sceneLeft_ = true;
     }
     runningScene_ = next;
     next->onEnter();
@@ -119,6 +120,7 @@ void Director::finishTransition() {
         out->onExit();
         out->cleanup();
         out->release();
+        sceneLeft_ = true;
     }
     // Input comes back before the incoming scene is told, so a scene that keeps its own input
     // gate closed past the fade can switch the dispatcher off again.
@@ -213,6 +215,11 @@ void Director::mainLoop(float dt) {
         ++totalFrames_;
     }
     AutoreleasePool::instance().drain();
+    // Once a left scene is gone for good, the textures only it used leave the cache and the GL.
+    if (sceneLeft_) {
+        sceneLeft_ = false;
+        TextureCache::instance().removeUnusedTextures();
+    }
 }
 
 void Director::readNextFrame(std::function<void(const Image* frame)> fn) {
@@ -331,6 +338,7 @@ void Director::reset() {
     animating_ = true;
     drawOnDemand_ = false;
     frameOwed_ = false;
+    sceneLeft_ = false;
     endRequested_ = false;
     ended_ = false;
     totalFrames_ = 0;

@@ -12,7 +12,8 @@
 //      swapBuffers. Drawing on demand (headless), the frame is drawn here only when someone
 //      waits for its pixels; otherwise it is owed, and drawn by drawOwedFrame() when its
 //      pixels are wanted after all or before input changes the scene;
-//   4. drain the autorelease pool.
+//   4. drain the autorelease pool; when a replaced scene was released in this frame, the
+//      textures nothing holds any more leave the texture cache (and the GL).
 // While the animation is stopped, a frame is only steps 0 and 4: no replacement, no time, no
 // drawing. After end(), the next frame tears the scenes down and later frames do nothing.
 #pragma once
@@ -154,6 +155,7 @@ private:
     bool ended_ = false;
     bool drawOnDemand_ = false;
     bool frameOwed_ = false;
+    bool sceneLeft_ = false;
     uint64_t totalFrames_ = 0;
     uint64_t drawnFrames_ = 0;
 
