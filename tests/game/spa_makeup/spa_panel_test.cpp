@@ -1,6 +1,6 @@
 // The spa's layout and tool panel as the player meets them: the brows of each girl, the arrows at
 // the ends of the pages and during a slide, icons of other pages, the page change that loses an
-// unrinsed mask, and the banner scale kept through every face snapshot.
+// unrinsed mask, the banner scale kept through every face snapshot, and the art set's names.
 #include <gtest/gtest.h>
 
 #include "engine/platform/KeyValueStore.h"
@@ -176,13 +176,9 @@ TEST(SpaPanel, EverySnapshotPutsTheBannerScaleBack) {
     }
 }
 
-}  // namespace
-
-namespace {
-
 TEST(SpaArt, EverySoundParticleFileAndLaterImageOfTheSpaIsInTheArtSet) {
     GameHarness h;
-    spa_test::openSpa(h);
+    openSpa(h);
     // Those not on stage from the start: sounds, particle files, the closed brow tool.
     std::vector<std::string> names{"soap rub.mp3",
                                    "Shower.mp3",
