@@ -497,7 +497,11 @@ void drawEarrings(cairo_t* cr, int v, Rgb c) {
                 setColor(cr, jewelMetal(v));
                 cairo_set_line_width(cr, 3.5);
                 cairo_stroke(cr);
-                continue;
+                if (!secondRound(v))
+                    continue;
+                // The silver hoop carries a stone, so a tint shows on it.
+                ellipse(cr, x, y + 27, 6, 6);
+                break;
             case 1:
                 heart(cr, x, y + 12, 16);
                 break;
