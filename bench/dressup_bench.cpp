@@ -8,6 +8,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -247,6 +249,17 @@ void BM_DressupBusiestSecondFrame(benchmark::State& state) {
     director->setRenderer(nullptr);
 }
 
+// The resident size now, in MB (from /proc/self/statm; 0 where there is none).
+double residentMB() {
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
 // A whole visit of 3 s drawn frame by frame: the texture bytes its scene holds, and the peak
 // resident size of the process so far (run this case alone for the visit's own figure).
 void BM_DressupVisitMemory(benchmark::State& state) {
@@ -254,6 +267,9 @@ void BM_DressupVisitMemory(benchmark::State& state) {
     ve::Director* director = ve::Director::getInstance();
     director->setRenderer(w->renderer.get());
     double textureBytes = 0;
+    dropCache();
+    const double before = residentMB();
+    double during = 0;
     for (auto _ : state) {
         state.PauseTiming();
         dropCache();
@@ -268,11 +284,14 @@ void BM_DressupVisitMemory(benchmark::State& state) {
         textureBytes = 0;
         for (const ve::Texture2D* t : textures)
             textureBytes += 4.0 * t->getPixelsWide() * t->getPixelsHigh();
+        during = std::max(during, residentMB());
     }
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     state.counters["texture_MB"] = textureBytes / (1 << 20);
     state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    state.counters["rss_before_MB"] = before;
+    state.counters["rss_in_visit_MB"] = during;
     director->setRenderer(nullptr);
 }
 
