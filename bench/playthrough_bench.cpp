@@ -1,0 +1,99 @@
+// A whole game played headless as a player plays it: a fresh install (an empty data folder),
+// the splash, the five phases with the tour's own inputs, then the whole contest show to the
+// result and back to the map. Wall time against game time (frames x 1/60 s), with drawing off
+// and with the headless default (frames drawn only when their pixels are read). The tour's
+// screenshots are left out: a player takes none, and the runner's own figure covers them.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "apps/velvet/ScriptRunner.h"
+#include "apps/velvet/Session.h"
+#include "engine/core/Director.h"
+
+namespace {
+
+// The tour without its screenshots, then the contest show (a block of this bench's own).
+std::string playScript() {
+    std::string text;
+    for (const char* path : {VP_TOUR_SCRIPT, VP_CONTEST_SCRIPT}) {
+        std::ifstream in(path);
+        if (!in)
+            std::cerr << "playthrough_bench: cannot read " << path << "\n";
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("screenshot", 0) != 0)
+                text += line + "\n";
+    }
+    return text;
+}
+
+void BM_Playthrough(benchmark::State& state) {
+    const bool drawing = state.range(0) != 0;
+    const std::string script = playScript();
+    double wall = 0, game = 0, drawn = 0;
+    for (auto _ : state) {
+        char tmpl[] = "/tmp/playthrough_bench_XXXXXX";
+        if (!mkdtemp(tmpl)) {
+            state.SkipWithError("no temporary data folder");
+            return;
+        }
+        const uint64_t drawnBefore = ve::Director::getInstance()->getDrawnFrames();
+        auto start = std::chrono::steady_clock::now();
+        velvet::Session::Config config;
+        config.dataDir = tmpl;
+        config.assetDir = VP_ASSET_DIR;
+        config.seed = 1;
+        config.drawing = drawing;
+        std::string error;
+        auto session = velvet::Session::create(config, error);
+        if (!session) {
+            state.SkipWithError(("no session: " + error).c_str());
+            return;
+        }
+        std::ostringstream out, err;
+        std::istringstream in(script);
+        int status = velvet::ScriptRunner(*session, out, err).run(in, "playthrough");
+        std::string last = session->sceneName();
+        uint64_t frames = session->frameCount();
+        drawn += static_cast<double>(ve::Director::getInstance()->getDrawnFrames() - drawnBefore);
+        session.reset();
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        game += frames * velvet::Session::kFrame;
+        std::filesystem::remove_all(tmpl);
+        if (status != velvet::ScriptRunner::kOk) {
+            state.SkipWithError(
+                ("the play stopped (" + std::to_string(status) + "): " + err.str().substr(0, 300))
+                    .c_str());
+            return;
+        }
+        if (last != "Level_Screen") {
+            state.SkipWithError(("the show did not end on the map but on " + last).c_str());
+            return;
+        }
+    }
+    state.counters["game_s"] = game / static_cast<double>(state.iterations());
+    state.counters["x_real_time"] = wall > 0 ? game / wall : 0;
+    // Frames actually drawn: on demand, the frame owed before each input event and the game's
+    // own captures.
+    state.counters["drawn_frames"] = drawn / static_cast<double>(state.iterations());
+}
+
+}  // namespace
+
+// Arg 0: drawing off; 1: the headless default (draw on demand).
+BENCHMARK(BM_Playthrough)
+    ->ArgName("drawing")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();
