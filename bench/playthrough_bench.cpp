@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "apps/velvet/ScriptRunner.h"
 #include "apps/velvet/Session.h"
 #include "engine/core/Director.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
@@ -36,7 +38,7 @@ std::string playScript() {
 void BM_Playthrough(benchmark::State& state) {
     const bool drawing = state.range(0) != 0;
     const std::string script = playScript();
-    double wall = 0, game = 0, drawn = 0;
+    double wall = 0, game = 0, drawn = 0, peakTexture = 0, endTexture = 0;
     for (auto _ : state) {
         char tmpl[] = "/tmp/playthrough_bench_XXXXXX";
         if (!mkdtemp(tmpl)) {
@@ -56,11 +58,17 @@ void BM_Playthrough(benchmark::State& state) {
             state.SkipWithError(("no session: " + error).c_str());
             return;
         }
+        // The texture bytes the cache holds, at their peak and on the map at the end.
+        session->setBeforeFrame([&peakTexture] {
+            peakTexture = std::max(peakTexture,
+                                   static_cast<double>(ve::TextureCache::instance().bytesHeld()));
+        });
         std::ostringstream out, err;
         std::istringstream in(script);
         int status = velvet::ScriptRunner(*session, out, err).run(in, "playthrough");
         std::string last = session->sceneName();
         uint64_t frames = session->frameCount();
+        endTexture = static_cast<double>(ve::TextureCache::instance().bytesHeld());
         drawn += static_cast<double>(ve::Director::getInstance()->getDrawnFrames() - drawnBefore);
         session.reset();
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -79,6 +87,8 @@ void BM_Playthrough(benchmark::State& state) {
     }
     state.counters["game_s"] = game / static_cast<double>(state.iterations());
     state.counters["x_real_time"] = wall > 0 ? game / wall : 0;
+    state.counters["peak_texture_MB"] = peakTexture / (1 << 20);
+    state.counters["map_texture_MB"] = endTexture / (1 << 20);
     // Frames actually drawn: on demand, the frame owed before each input event and the game's
     // own captures.
     state.counters["drawn_frames"] = drawn / static_cast<double>(state.iterations());
