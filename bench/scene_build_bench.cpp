@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/SceneBench.h"
+#include "engine/base/Random.h"
 #include "game/contest/Contest_View.h"
 #include "game/contest/Judge_View.h"
 #include "game/contest/Result_View.h"
@@ -46,6 +47,13 @@ const SceneCase kScenes[] = {
     {"Result_View", &Result_View::createScene},
 };
 
+// The scene built from the same random draws every time (the contest's rivals and voters), so
+// a warm build shows exactly the images the first one cached.
+ve::Scene* build(const SceneCase& c) {
+    ve::Random::seed(1);
+    return c.create();
+}
+
 // A built scene released at once, with what it autoreleased.
 void discard(ve::RefPtr<ve::Scene>& scene) {
     scene.reset();
@@ -59,6 +67,7 @@ void buildCold(benchmark::State& state, const SceneCase& c) {
     for (auto _ : state) {
         state.PauseTiming();
         dropCache();
+        ve::Random::seed(1);
         state.ResumeTiming();
         ve::RefPtr<ve::Scene> scene(c.create());
         finishGl();
@@ -77,8 +86,11 @@ void buildCold(benchmark::State& state, const SceneCase& c) {
 
 void buildWarm(benchmark::State& state, const SceneCase& c) {
     scenebench::engine();
-    ve::RefPtr<ve::Scene> first(c.create());  // fills the cache
+    ve::RefPtr<ve::Scene> first(build(c));  // fills the cache
     for (auto _ : state) {
+        state.PauseTiming();
+        ve::Random::seed(1);
+        state.ResumeTiming();
         ve::RefPtr<ve::Scene> scene(c.create());
         finishGl();
         benchmark::DoNotOptimize(scene.get());
@@ -91,7 +103,7 @@ void buildWarm(benchmark::State& state, const SceneCase& c) {
 
 void decodeAlone(benchmark::State& state, const SceneCase& c) {
     scenebench::engine();
-    ve::RefPtr<ve::Scene> scene(c.create());
+    ve::RefPtr<ve::Scene> scene(build(c));
     const std::vector<std::string> pngs = scenebench::scenePngs(scene.get());
     discard(scene);
     std::vector<unsigned char> pixels;
