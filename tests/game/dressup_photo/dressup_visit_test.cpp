@@ -236,6 +236,11 @@ TEST_F(Visit, TheBackdropCannotBeTintedAndAThumbnailTapHidesThePanel) {
     EXPECT_EQ(Dressup_int[1], 2);
     EXPECT_EQ(imageOf(view->getBackdrop()), "dressup_use_item_1_2.png");
     EXPECT_FLOAT_EQ(view->getColourPanel()->getScaleX(), 0);
+    // Where the hidden slider would be, a drag tints nothing.
+    h.drag({50, 440}, {50, 700}, 10);
+    h.advance(0.3f);
+    EXPECT_FLOAT_EQ(DressUpItemColor[1], 0);
+    EXPECT_FLOAT_EQ(view->getBackdrop()->getHue(), 0);
 
     wear(h, view, 3, 2);
     EXPECT_FLOAT_EQ(view->getColourPanel()->getScaleX(), 1);
