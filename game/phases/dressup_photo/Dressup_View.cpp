@@ -127,6 +127,15 @@ Dressup_View* Dressup_View::create() {
     return nullptr;
 }
 
+Dressup_View::~Dressup_View() {
+    // A scene made but never shown must not leave the game without input.
+    if (gGateOwner == this) {
+        gGateOwner = nullptr;
+        if (gateOff_ && !ve::Director::getInstance()->getRunningTransition())
+            getEventDispatcher()->setEnabled(true);
+    }
+}
+
 bool Dressup_View::init() {
     if (!SceneFrame::init())
         return false;
