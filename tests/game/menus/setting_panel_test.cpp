@@ -353,6 +353,7 @@ TEST_F(PanelTest, AFailedCaptureGivesThePanelBackRestoresTheBannerRoomAndEndsThe
     h.scene()->setScaleY(0.9f);
     unfold();
     h.takeHostCalls();
+    h.expectErrorLog("screen capture into Saved_Image.png failed; share cancelled");
 
     tapButton(SettingPanel::kShareButton);
     EXPECT_EQ(countCalls(h.takeHostCalls(), "showLoadingBar"), 1u);
@@ -372,6 +373,18 @@ TEST_F(PanelTest, AFailedCaptureGivesThePanelBackRestoresTheBannerRoomAndEndsThe
     h.advance(0.3f);
     tapButton(SettingPanel::kShareButton);
     EXPECT_EQ(countCalls(h.takeHostCalls(), "showLoadingBar"), 1u);
+}
+
+TEST_F(PanelTest, AFailedCaptureWithNoUsableBannerRoomSavedLeavesTheFullView) {
+    ASSERT_FALSE(h.isDrawing());
+    h.store().setFloatForKey("AdScaleRatio", 0.0f);
+    h.store().flush();
+    unfold();
+    h.expectErrorLog("screen capture into Saved_Image.png failed; share cancelled");
+    tapButton(SettingPanel::kShareButton);
+    h.advance(0.2f);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_FLOAT_EQ(h.scene()->getScaleY(), 1.0f);
 }
 
 }  // namespace
