@@ -16,7 +16,7 @@ build=build-fuzz
 bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVP_BUILD_FUZZ=ON -DVP_BUILD_TESTS=OFF -DVP_BUILD_BENCH=OFF \
-  >/dev/null
+  -DVP_WERROR=ON >/dev/null
 cmake --build "$build" --target "${targets[@]/%/_fuzz}"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -1,25 +1,38 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. --sanitize builds with ASan + UBSan into build-asan/ and
-# runs the tests twice: drawing on (memory errors and undefined behaviour, the GL paths too), then
-# drawing off with leak detection (the GL driver's own allocations stay out of that run). --tsan
-# builds the module library with ThreadSanitizer into build-tsan/ and runs its JVM test (the
-# module driven by a real JVM, host callbacks from four Java threads), drawing on and off.
+# Sets up, builds (warnings as errors) and runs every test. --sanitize builds with ASan + UBSan
+# into build-asan/ and runs the tests twice: drawing on (memory errors and undefined behaviour,
+# the GL paths too), then drawing off with leak detection (the GL driver's own allocations stay
+# out of that run). --release builds the Release configuration, what ships, into build-release/.
+# --tsan builds the module library with ThreadSanitizer into build-tsan/ and runs its JVM test
+# (the module driven by a real JVM, host callbacks from four Java threads), drawing on and off.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
-flags=()
+flags=(-DVP_WERROR=ON)
 sanitize=0
 tsan=0
-if [ "${1:-}" = "--sanitize" ]; then
-  sanitize=1
-  build=build-asan
-  flags=(-DVP_SANITIZE=ON -DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
-elif [ "${1:-}" = "--tsan" ]; then
-  tsan=1
-  build=build-tsan
-  flags=(-DVP_TSAN=ON -DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
-fi
+case "${1:-}" in
+  --sanitize)
+    sanitize=1
+    build=build-asan
+    flags+=(-DVP_SANITIZE=ON -DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+    ;;
+  --release)
+    build=build-release
+    flags+=(-DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Release)
+    ;;
+  --tsan)
+    tsan=1
+    build=build-tsan
+    flags+=(-DVP_TSAN=ON -DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    ;;
+  "") ;;
+  *)
+    echo "usage: scripts/test.sh [--sanitize | --release | --tsan]" >&2
+    exit 2
+    ;;
+esac
 
 bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null

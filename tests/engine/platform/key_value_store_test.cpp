@@ -117,13 +117,13 @@ TEST_F(KeyValueStoreTest, EveryTypeReadsBackExactlyAfterReopen) {
         KeyValueStore store;
         ASSERT_TRUE(store.open(dbPath()));
         for (size_t i = 0; i < values.size(); ++i)
-            setValue(store, "k" + std::to_string(i), values[i]);
+            setValue(store, std::string("k").append(std::to_string(i)), values[i]);
         ASSERT_TRUE(store.flush());
     }
     KeyValueStore store;
     ASSERT_TRUE(store.open(dbPath()));
     for (size_t i = 0; i < values.size(); ++i) {
-        std::string key = "k" + std::to_string(i);
+        std::string key = std::string("k").append(std::to_string(i));
         Type type = static_cast<Type>(values[i].index());
         EXPECT_TRUE(sameBits(getValue(store, key, type), values[i])) << key;
     }
@@ -198,7 +198,7 @@ TEST_F(KeyValueStoreTest, ReadingWithAnotherTypeConverts) {
     KeyValueStore store;
     ASSERT_TRUE(store.open(dbPath()));
     for (size_t i = 0; i < cases.size(); ++i) {
-        std::string key = "c" + std::to_string(i);
+        std::string key = std::string("c").append(std::to_string(i));
         setValue(store, key, cases[i].stored);
         EXPECT_TRUE(sameBits(getValue(store, key, cases[i].readAs), cases[i].expected))
             << "case " << i;
