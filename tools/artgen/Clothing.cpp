@@ -442,7 +442,7 @@ void drawNecklace(cairo_t* cr, int v, Rgb c) {
         // Pastel pearls of the variant's colour, so a tint shows on them; the second round
         // paler, with a silver rim.
         if (secondRound(v)) {
-            fillVertical(cr, lighter(c, 0.6), lighter(c, 0.25), 340, 390);
+            fillVertical(cr, lighter(c, 0.4), c, 340, 390);
             setColor(cr, hex(0xB8A8C8));
         } else {
             fillVertical(cr, lighter(c, 0.55), lighter(c, 0.15), 340, 390);
@@ -492,9 +492,9 @@ void drawEarrings(cairo_t* cr, int v, Rgb c) {
         const double x = 320 + side * 90, y = 220;
         cairo_new_path(cr);
         switch (kind) {
-            case 0:  // hoops
+            case 0:  // hoops (the second round's in its stone colour, so a tint shows)
                 cairo_arc(cr, x, y + 14, 12, 0, 2 * M_PI);
-                setColor(cr, jewelMetal(v));
+                setColor(cr, secondRound(v) ? c : jewelMetal(v));
                 cairo_set_line_width(cr, 3.5);
                 cairo_stroke(cr);
                 continue;
