@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -39,6 +41,7 @@ void BM_Playthrough(benchmark::State& state) {
     const bool drawing = state.range(0) != 0;
     const std::string script = playScript();
     double wall = 0, game = 0, drawn = 0, peakTexture = 0, endTexture = 0;
+    std::map<std::string, double> peakByScene;  // the peak while each scene is running
     for (auto _ : state) {
         char tmpl[] = "/tmp/playthrough_bench_XXXXXX";
         if (!mkdtemp(tmpl)) {
@@ -59,9 +62,12 @@ void BM_Playthrough(benchmark::State& state) {
             return;
         }
         // The texture bytes the cache holds, at their peak and on the map at the end.
-        session->setBeforeFrame([&peakTexture] {
-            peakTexture = std::max(peakTexture,
-                                   static_cast<double>(ve::TextureCache::instance().bytesHeld()));
+        velvet::Session* running = session.get();
+        session->setBeforeFrame([&peakTexture, &peakByScene, running] {
+            const double held = static_cast<double>(ve::TextureCache::instance().bytesHeld());
+            peakTexture = std::max(peakTexture, held);
+            double& peak = peakByScene[running->sceneName()];
+            peak = std::max(peak, held);
         });
         std::ostringstream out, err;
         std::istringstream in(script);
@@ -92,6 +98,13 @@ void BM_Playthrough(benchmark::State& state) {
     // Frames actually drawn: on demand, the frame owed before each input event and the game's
     // own captures.
     state.counters["drawn_frames"] = drawn / static_cast<double>(state.iterations());
+    static bool printed = false;
+    if (!printed) {
+        printed = true;
+        std::printf("texture MB held at the peak of each scene (TextureCache::bytesHeld):\n");
+        for (const auto& [scene, bytes] : peakByScene)
+            std::printf("  %-20s %8.1f\n", scene.c_str(), bytes / (1 << 20));
+    }
 }
 
 }  // namespace
