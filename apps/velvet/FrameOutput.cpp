@@ -2,6 +2,9 @@
 // overlay, and screenshots.
 #include "apps/velvet/FrameOutput.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/base/Log.h"
@@ -26,7 +29,35 @@ std::unique_ptr<FrameOutput> FrameOutput::createHeadless() {
     return output;  // without a surface: drawing off (HeadlessSurface logged why)
 }
 
-std::unique_ptr<FrameOutput> FrameOutput::createWindow(const std::string& title, int windowHeight) {
+int FrameOutput::fitWindowHeight(int requested, int usableHeight) {
+    constexpr int kLeast = 100;
+    int height = requested > 0 ? requested : kDefaultWindowHeight;
+    if (usableHeight > 0)
+        height = std::min(height, usableHeight - kWindowDecoration);
+    return std::max(height, kLeast);
+}
+
+namespace {
+
+// The usable height of the display the window opens on, 0 when it cannot be told.
+int usableDisplayHeight() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return 0;
+    SDL_Rect bounds{};
+    int height = SDL_GetDisplayUsableBounds(0, &bounds) == 0 ? bounds.h : 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return height;
+}
+
+}  // namespace
+
+std::unique_ptr<FrameOutput> FrameOutput::createWindow(const std::string& title,
+                                                       int requestedHeight) {
+    const int usable = usableDisplayHeight();
+    const int windowHeight = fitWindowHeight(requestedHeight, usable);
+    if (requestedHeight > 0 && windowHeight < requestedHeight)
+        VE_LOGI("velvet", "a window %d px high does not fit the display's usable %d px: %d px",
+                requestedHeight, usable, windowHeight);
     int windowWidth = (windowHeight * kWidth + kHeight / 2) / kHeight;
     std::unique_ptr<FrameOutput> output(new FrameOutput());
     output->surface_ = ve::WindowSurface::create(title, windowWidth, windowHeight, /*vsync=*/false);
