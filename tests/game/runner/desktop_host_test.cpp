@@ -289,6 +289,18 @@ TEST_F(DesktopHostTest, TheBannerReportsItsHeightOnceLoadedAndShowsWhenAsked) {
     phone_.ads.setListener(nullptr);
 }
 
+TEST_F(DesktopHostTest, ABannerThatDoesNotFitTheFrameIsNotDrawn) {
+    start(AdAnswer::Reward);
+    for (float height : {1136.0f, 2000.0f, -4.0f}) {
+        phone_.ads.setBannerHeight("home", height);
+        phone_.ads.show("home");
+        EXPECT_FALSE(overlay_->isShown("banner")) << height;
+    }
+    phone_.ads.setBannerHeight("home", 1135);
+    phone_.ads.show("home");
+    EXPECT_TRUE(overlay_->isShown("banner"));
+}
+
 TEST_F(DesktopHostTest, WithoutABannerHeightThePluginNeverGetsOne) {
     start(AdAnswer::Reward, 0);
     RecordingListener listener;

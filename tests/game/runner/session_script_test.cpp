@@ -201,6 +201,16 @@ TEST_F(SessionScript, TheAdmobEventsReachTheBridgeOnceItListens) {
     EXPECT_TRUE(session_->overlay().isShown("banner"));
 }
 
+TEST_F(SessionScript, AnAdmobBannerBeyondTheFrameDrawsNoBannerBox) {
+    start();
+    CommanBridge::getInstance()->loadAdPlugin();
+    Result r = run("fire admob-banner 2000\nwait 0.05\nhost\n");
+    EXPECT_NE(r.out.find("AdMob.show home"), std::string::npos) << r.out;
+    EXPECT_FALSE(session_->overlay().isShown("banner")) << "the frame would be covered";
+    r = run("fire admob-banner 96\nwait 0.05\n");
+    EXPECT_TRUE(session_->overlay().isShown("banner"));
+}
+
 TEST_F(SessionScript, TapIsAPressAndAReleaseOneFrameLater) {
     start();
     listenToTouches();
