@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/HeadlessSurface.h"
 #include "engine/render/WindowSurface.h"
@@ -133,6 +134,12 @@ bool FrameOutput::saveFrame(const std::string& path, ve::Node* overlay, std::str
         std::filesystem::create_directories(parent, ec);
     if (ec) {
         error = "cannot create the folder " + parent.string() + ": " + ec.message();
+        return false;
+    }
+    // Only a regular file (or a link to one) is replaced: told here, before the frame is made.
+    std::string refused;
+    if (ve::FileUtils::atomicWriteTarget(path, refused).empty()) {
+        error = "cannot write the screenshot: " + refused;
         return false;
     }
     ve::RefPtr<ve::RenderTarget> shot(ve::RenderTarget::create(kWidth, kHeight));
