@@ -12,7 +12,7 @@ enum class HostResult { Void, Boolean };
 struct HostMethod {
     std::string_view name;
     std::string_view signature;
-    HostResult result;
+    HostResult result = HostResult::Void;
 };
 
 // Full-screen ads: true when an ad was shown.

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "apps/velvet/Session.h"
+#include "engine/base/FrameTime.h"
 
 namespace velvet {
 
@@ -15,7 +16,7 @@ namespace {
 
 // Counted in 64 bits: the longest time a line may ask for is a day, 5 184 000 frames.
 int64_t framesFor(float seconds) {
-    return std::llround(static_cast<double>(seconds) * 60.0);
+    return std::llround(static_cast<double>(seconds) * ve::kFramesPerSecond);
 }
 
 // How much of a malformed line its message shows.

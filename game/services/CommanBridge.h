@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "host/AdPlugin.h"
 #include "host/HostActivity.h"
 #include "host/HostMethods.h"
@@ -29,6 +30,12 @@ public:
     void registerNativeMethods(vp::host::NativeMethods& table = vp::host::NativeMethods::shared());
     // Sets the director's scene-replacement hook that keeps the banner room.
     void installSceneReplaceHook();
+    // The saved banner room "AdScaleRatio" as a vertical scale: the saved ratio when it is in
+    // (0, 1], else 1 (a ratio of 0 or below, above 1 or not a number leaves no room).
+    static float savedBannerScale();
+    // Squashes `scene` vertically to the saved banner room when there is one (below 1): every
+    // new scene, and a scene put back after being shown at full scale for a picture.
+    static void applyBannerScale(ve::Scene* scene);
     // Makes the rate popup (the menus' RatePopup, wired by the application at launch). Without
     // one, showReviewPopUp shows nothing.
     using PopupFactory = std::function<ve::Node*()>;
@@ -65,7 +72,7 @@ public:
     // source 1 = AdMob banner, 2 = host banner.
     void setViewScaleRatio(float ratio, int source);
     // The host's banner report: 1 - height / CurscreenSize.height, or ignored (with a log
-    // line) unless the height is a finite number in [0, CurscreenSize.height].
+    // line) unless the height is a finite number in [0, CurscreenSize.height).
     void onHostBannerHeight(float heightPixels);
 
     // AdMob plug-in events (may arrive on any thread: queued onto the game thread).
