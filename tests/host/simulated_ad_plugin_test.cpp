@@ -105,6 +105,10 @@ struct FitCase {
     bool fits;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.name << " (" << c.height << " px)";
+}
+
 class BannerFits : public ::testing::TestWithParam<FitCase> {};
 
 // The phone places a banner under the game's rule: 0 <= height < frame height.

@@ -27,6 +27,10 @@ struct ShareCase {
     int winner;
 };
 
+void PrintTo(const ShareCase& c, std::ostream* os) {
+    *os << "share " << c.p << " of " << c.left << " and " << c.right << ": winner " << c.winner;
+}
+
 class Verdict : public testing::TestWithParam<ShareCase> {};
 
 TEST_P(Verdict, FromTheLeftShare) {
@@ -129,7 +133,8 @@ TEST_P(VotingSeeds, ThePlayersSideChangesOnlyTheSound) {
         EXPECT_NE(left.verdictSounds[i], right.verdictSounds[i]) << "round " << i + 1;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, VotingSeeds, testing::Values(1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Seeds, VotingSeeds, testing::Values(1, 2, 3, 4, 5, 6),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 TEST(Voting, BeforeTheFirstVoteTheHeartsWaitHiddenAtFiftyPercent) {
     GameHarness h;
@@ -268,6 +273,10 @@ struct RowRuleCase {
     std::vector<int> hidden;
     int column11After;
 };
+
+void PrintTo(const RowRuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RowRules : public testing::TestWithParam<RowRuleCase> {};
 

@@ -103,6 +103,10 @@ struct AdCase {
     const char* callback;  // after 2 s of the overlay, or at once when nothing shows
 };
 
+void PrintTo(const AdCase& c, std::ostream* os) {
+    *os << (c.shown ? "an ad shown, then " : "no ad, at once ") << c.callback;
+}
+
 std::string answerName(AdAnswer answer) {
     switch (answer) {
         case AdAnswer::Reward:

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/velvet/Script.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ struct GoodLine {
     std::vector<float> numbers;
     const char* text;
 };
+
+void PrintTo(const GoodLine& c, std::ostream* os) {
+    *os << '"' << c.line << '"';
+}
 
 class GoodLines : public ::testing::TestWithParam<GoodLine> {};
 
@@ -53,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"foreground", CommandKind::Foreground, {}, ""},
         GoodLine{"expect-scene Level_Screen", CommandKind::ExpectScene, {}, "Level_Screen"},
         GoodLine{"quit", CommandKind::Quit, {}, ""}),
-    [](const auto& info) { return "Line" + std::to_string(info.index); });
+    vp::test::PrintedName());
 
 // Arguments are split at blanks, so a file name cannot hold one.
 TEST(ScriptParse, AFileNameWithASpaceIsTooManyArguments) {
@@ -128,6 +133,10 @@ struct BadLine {
     const char* messagePart;
 };
 
+void PrintTo(const BadLine& c, std::ostream* os) {
+    *os << '"' << c.line << "\" refused with \"" << c.messagePart << '"';
+}
+
 class BadLines : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadLines, AreRefusedWithAMessage) {
@@ -165,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"fire share-done 1", "usage: fire share-done"},
         BadLine{"screenshot", "usage: screenshot FILE"},
         BadLine{"expect-scene", "usage: expect-scene NAME"}),
-    [](const auto& info) { return "Line" + std::to_string(info.index); });
+    vp::test::PrintedName());
 
 TEST(ScriptParse, MessagesQuoteAShortenedEscapedToken) {
     const std::string huge(1 << 20, 'x');
@@ -185,6 +194,10 @@ struct ShownCase {
     size_t maxChars;
     std::string shown;
 };
+
+void PrintTo(const ShownCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ShownText : public ::testing::TestWithParam<ShownCase> {};
 

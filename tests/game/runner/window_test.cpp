@@ -23,6 +23,11 @@ struct FitCase {
     int height;
 };
 
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.name << ": asked " << c.requested << ", usable " << c.usable << ", window "
+        << c.height;
+}
+
 class WindowFit : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(WindowFit, TheWindowIsNoTallerThanTheDisplayAllows) {
