@@ -45,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(Shares, Verdict,
                                          ShareCase{50, 49, 51, 2}, ShareCase{51, 51, 49, 1},
                                          ShareCase{99, 99, 1, 1}),
                          [](const testing::TestParamInfo<ShareCase>& info) {
-                             return "P" + std::to_string(info.param.p);
+                             // Appended: GCC 12 at -O3 reports a false -Wrestrict on
+                             // `"literal" + std::string`.
+                             std::string name = "P";
+                             name += std::to_string(info.param.p);
+                             return name;
                          });
 
 Vote_One* enterVoting(GameHarness& h) {
