@@ -1,4 +1,5 @@
-// Parsing of one script line: tokens, argument counts, numbers and the fire events' table.
+// Parsing of one script line: tokens, the command table (each command's argument shape and
+// --help line), numbers, the fire events' table and the escaped excerpts that messages quote.
 #include "apps/velvet/Script.h"
 
 #include <algorithm>
