@@ -23,7 +23,7 @@ bool parseNumber(const std::string& text, T& out) {
 const char* usageText() {
     return "usage: velvet [--headless] [--window-height N] [--data-dir DIR] [--assets DIR]\n"
            "              [--seed N] [--script FILE|-] [--ads reward|fail|none]\n"
-           "              [--banner HEIGHT] [--verbose] [--help]\n";
+           "              [--banner HEIGHT] [--verbose] [--draw-every-frame] [--help]\n";
 }
 
 std::string helpText() {
@@ -52,6 +52,8 @@ std::string helpText() {
         "                      1136-pixel frame, 0 to 1135, reported once loaded\n"
         "                      [0: no banner]\n"
         "  --verbose           debug log lines too [off]\n"
+        "  --draw-every-frame  headless: draw every frame, also those nobody reads [off:\n"
+        "                      only the frames a screenshot or a capture needs]\n"
         "  --help              this text\n"
         "\n"
         "Script commands (one a line, # starts a comment; points are design points,\n"
@@ -79,6 +81,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--draw-every-frame") {
+            o.drawEveryFrame = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--window-height") {
