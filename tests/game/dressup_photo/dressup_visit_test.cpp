@@ -349,6 +349,10 @@ struct EntryCase {
     std::vector<int> hidden;
 };
 
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Entry : public Visit, public testing::WithParamInterface<EntryCase> {};
 
 TEST_P(Entry, EnteringACategoryShowsAndHidesItsNeighbours) {
