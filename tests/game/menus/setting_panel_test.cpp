@@ -272,6 +272,7 @@ TEST(PanelDown, TheDressupPanelUnfoldsDownwardsOneImageHeightApart) {
     EXPECT_EQ(panel->getLocalZOrder(), 1001);
     EXPECT_EQ(panel->getUnfoldDirection(), SettingPanel::kUnfoldDown);
 
+    h.advance(1.25f);  // the scene's input is off for its first 1.2 s
     h.tapNode(panel->getButton(SettingPanel::kMenuButton));
     h.advance(0.35f);
     for (int i = 1; i <= 3; ++i) {
