@@ -60,14 +60,4 @@ void showOnly(ComposedGirl* girl, const Shown& shown) {
         girl->setClothingVisible(c, shown.test(c));
 }
 
-Shown shownOf(const ComposedGirl* girl) {
-    Shown shown;
-    if (!girl)
-        return shown;
-    for (int c = 2; c <= kCategories; ++c)
-        if (girl->isClothingVisible(c))
-            shown.set(c);
-    return shown;
-}
-
 }  // namespace contest

@@ -30,7 +30,5 @@ ComposedGirl* addGenerated(ve::Node* parent, const GirlLook& look, const Placeme
 GirlLook rowLook(int row, int girl);
 // Shows exactly the clothing categories of `shown` (2..18).
 void showOnly(ComposedGirl* girl, const Shown& shown);
-// The clothing categories shown now.
-Shown shownOf(const ComposedGirl* girl);
 
 }  // namespace contest
