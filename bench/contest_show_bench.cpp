@@ -1,8 +1,7 @@
 // The contest show's figures, through the game harness: the whole show (stage, judges, five
 // votes, countdown, ceremony: about 50 s of game time) played headless with drawing off and
 // with drawing on, as wall time and as game seconds per wall second; and the ceremony's busiest
-// frame (three girls walking, smoke, fireworks, squash) drawn on its own. Run from the build
-// folder with the art set named: VP_ASSET_DIR=assets bench/contest_show_bench
+// frame (three girls walking, smoke, fireworks, squash) drawn on its own.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -22,6 +21,14 @@
 namespace {
 
 using vp::test::GameHarness;
+
+// The generated art set of this build.
+GameHarness::Options benchOptions(bool drawing) {
+    GameHarness::Options options;
+    options.assetDir = VP_ASSET_DIR;
+    options.drawing = drawing;
+    return options;
+}
 
 template <class L>
 L* runningLayer(GameHarness& h) {
@@ -83,9 +90,7 @@ void showBench(benchmark::State& state, bool drawing) {
     double wallSeconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        GameHarness::Options options;
-        options.drawing = drawing;
-        GameHarness h(options);
+        GameHarness h(benchOptions(drawing));
         if (!h.launch()) {
             state.SkipWithError("the game did not launch");
             return;
@@ -123,9 +128,7 @@ void BM_WholeShowDrawingOn(benchmark::State& state) {
 // One ceremony frame at 8.0 s (the third star's smoke, the squash, a volley's bursts, three
 // girls), drawn again and again: the frame is held there by stepping a zero-length frame.
 void BM_CeremonyBusiestFrame(benchmark::State& state) {
-    GameHarness::Options options;
-    options.drawing = true;
-    GameHarness h(options);
+    GameHarness h(benchOptions(true));
     if (!h.launch() || !h.isDrawing()) {
         state.SkipWithError("no GL context here");
         return;
