@@ -331,9 +331,10 @@ TEST_F(SessionScript, TheTourVisitsEveryScene) {
         if (line.rfind("scene ", 0) == 0)
             scenes.push_back(line.substr(6));
     EXPECT_EQ(scenes,
-              (std::vector<std::string>{"SplashScreen", "Main_Scrren", "Level_Screen_Girl",
-                                        "Level_Screen", "spa_View", "Level_Screen", "Makeup",
-                                        "Dressup_View", "Photo_shoot", "Contest_View"}));
+              (std::vector<std::string>{
+                  "SplashScreen", "Main_Scrren", "Level_Screen_Girl", "Level_Screen", "spa_View",
+                  "Level_Screen", "Makeup", "Dressup_View", "Photo_shoot", "Contest_View",
+                  "Judge_View", "Vote_One", "Judge_View_2", "Result_View", "Level_Screen"}));
     // The map asked for five ads: four were shown, the fourth request was the rate popup; the
     // dress-up asked for one more, the reward ad that unlocks a variant.
     std::vector<std::string> out = lines(r.out);
