@@ -6,13 +6,14 @@
 #include <ostream>
 
 #include "apps/velvet/Session.h"
+#include "engine/base/FrameTime.h"
 
 namespace velvet {
 
 namespace {
 
 int framesFor(float seconds) {
-    return static_cast<int>(std::lround(static_cast<double>(seconds) * 60.0));
+    return static_cast<int>(std::lround(static_cast<double>(seconds) * ve::kFramesPerSecond));
 }
 
 }  // namespace

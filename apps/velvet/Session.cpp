@@ -18,9 +18,7 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameGlobals.h"
-#include "game/services/CommanBridge.h"
-#include "host/NativeMethods.h"
+#include "game/app/ModuleProcess.h"
 #include "host/sim/SimulatedPhone.h"
 
 namespace velvet {
@@ -97,15 +95,8 @@ bool Session::setUp(std::string& error) {
         director->setRenderer(output_->renderer());
 
     // A fresh process: the store reopens in the data folder, globals and bridge start over.
-    ve::KeyValueStore::destroyInstance();
-    resetGameGlobals();
-    vp::host::NativeMethods::shared().clear();
-    CommanBridge* bridge = CommanBridge::getInstance();
-    bridge->resetForNewProcess();
     phone_ = std::make_unique<vp::host::SimulatedPhone>();
-    phone_->install();
-    bridge->setHost(&phone_->host);
-    bridge->setAdPlugin(&phone_->ads);
+    startFreshModuleProcess(phone_->host, phone_->ads);
     desktop_ = std::make_unique<DesktopHost>(
         *phone_, *overlay_,
         DesktopHost::Config{config_.ads, config_.bannerHeight, config_.dataDir, config_.window});
@@ -126,9 +117,7 @@ bool Session::setUp(std::string& error) {
 
 Session::~Session() {
     ve::Director* director = ve::Director::getInstance();
-    vp::host::NativeMethods::shared().clear();
-    CommanBridge::getInstance()->resetForNewProcess();
-    director->setReplaceSceneHook({});
+    endModuleProcess();
     desktop_.reset();
     if (phone_)
         phone_->uninstall();

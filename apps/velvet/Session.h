@@ -13,6 +13,7 @@
 
 #include "apps/velvet/Options.h"
 #include "apps/velvet/Script.h"
+#include "engine/base/FrameTime.h"
 #include "engine/base/Geometry.h"
 #include "engine/core/EventTouch.h"
 
@@ -30,7 +31,7 @@ class Overlay;
 
 class Session {
 public:
-    static constexpr float kFrame = 1.0f / 60.0f;
+    static constexpr float kFrame = ve::kDefaultFrameInterval;
 
     struct Config {
         bool window = false;

@@ -8,6 +8,7 @@
 
 #include "apps/velvet/FrameOutput.h"
 #include "apps/velvet/Session.h"
+#include "engine/base/FrameTime.h"
 #include "engine/base/Log.h"
 
 namespace velvet {
@@ -33,7 +34,7 @@ void WindowLoop::beforeFrame() {
 
 void WindowLoop::pace() {
     const uint64_t frequency = SDL_GetPerformanceFrequency();
-    const uint64_t period = frequency / 60;
+    const uint64_t period = frequency / ve::kFramesPerSecond;
     uint64_t now = SDL_GetPerformanceCounter();
     if (nextFrame_ == 0 || now > nextFrame_ + frequency / 4) {
         nextFrame_ = now;  // first frame, or far behind (a pause): start again from now

@@ -1,7 +1,7 @@
 // Action and FiniteTimeAction: target binding and time-to-progress mapping.
 #include "engine/actions/Action.h"
 
-#include "engine/core/FrameTime.h"
+#include "engine/base/FrameTime.h"
 
 namespace ve {
 

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/FrameTime.h"
 #include "engine/base/Log.h"
-#include "engine/core/FrameTime.h"
 #include "engine/scene/Node.h"
 
 namespace ve {

@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "engine/base/FrameTime.h"
 #include "engine/base/Log.h"
-#include "engine/core/FrameTime.h"
 #include "engine/scene/Sprite.h"
 
 namespace ve {

@@ -3,15 +3,18 @@
 
 #include <cmath>
 
+#include "engine/actions/ActionManager.h"
+#include "engine/base/FrameTime.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
-#include "engine/core/FrameTime.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/GLView.h"
-#include "engine/core/TransitionScene.h"
+#include "engine/core/Scheduler.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/SpriteFrameCache.h"
+#include "engine/scene/TransitionScene.h"
 
 namespace ve {
 
@@ -21,9 +24,15 @@ Director* Director::getInstance() {
     return director;
 }
 
-Director::Director() : animationInterval_(kDefaultFrameInterval) {
-    scheduler_.setActionManager(&actionManager_);
+Director::Director()
+    : scheduler_(std::make_unique<Scheduler>()),
+      actionManager_(std::make_unique<ActionManager>()),
+      eventDispatcher_(std::make_unique<EventDispatcher>()),
+      animationInterval_(kDefaultFrameInterval) {
+    scheduler_->setActionManager(actionManager_.get());
 }
+
+Director::~Director() = default;
 
 // --- Scenes ---
 
@@ -111,10 +120,12 @@ void Director::finishTransition() {
         out->cleanup();
         out->release();
     }
+    // Input comes back before the incoming scene is told, so a scene that keeps its own input
+    // gate closed past the fade can switch the dispatcher off again.
+    eventDispatcher_->setEnabled(true);
     transition->getInScene()->onEnterTransitionDidFinish();
     transition->onExit();
     transition->cleanup();
-    eventDispatcher_.setEnabled(true);
     transition->release();
 }
 
@@ -187,7 +198,7 @@ void Director::mainLoop(float dt) {
     }
     if (animating_) {
         applyPendingScene();
-        scheduler_.update(dt);
+        scheduler_->update(dt);
         if (transition_ && transition_->isFinished())
             finishTransition();
         drawScene();
@@ -275,9 +286,9 @@ Vec2 Director::convertToUI(const Vec2& glPoint) const {
 
 void Director::reset() {
     teardownScenes();
-    scheduler_.unscheduleAll();
-    actionManager_.removeAllActions();
-    eventDispatcher_.reset();
+    scheduler_->unscheduleAll();
+    actionManager_->removeAllActions();
+    eventDispatcher_->reset();
     {
         std::lock_guard lock(queueMutex_);
         queue_.clear();

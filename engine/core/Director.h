@@ -17,20 +17,21 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <vector>
 
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Geometry.h"
-#include "engine/core/EventDispatcher.h"
-#include "engine/core/Scheduler.h"
-#include "engine/render/Image.h"
 
 namespace ve {
 
+class ActionManager;
+class EventDispatcher;
 class GLView;
+class Image;
 class Renderer;
 class Scene;
+class Scheduler;
 class TransitionScene;
 
 class Director {
@@ -99,9 +100,9 @@ public:
     void setRenderer(Renderer* renderer) { renderer_ = renderer; }
     Renderer* getRenderer() const { return renderer_; }
 
-    Scheduler* getScheduler() { return &scheduler_; }
-    ActionManager* getActionManager() { return &actionManager_; }
-    EventDispatcher* getEventDispatcher() { return &eventDispatcher_; }
+    Scheduler* getScheduler() { return scheduler_.get(); }
+    ActionManager* getActionManager() { return actionManager_.get(); }
+    EventDispatcher* getEventDispatcher() { return eventDispatcher_.get(); }
 
     // Back to a fresh engine, between frames: scenes exit and are released; every job, action,
     // listener, touch, queued function, frame reader, cached sprite frame and cached texture
@@ -111,6 +112,7 @@ public:
 
 private:
     Director();
+    ~Director();
     void applyPendingScene();
     void finishTransition();
     void teardownScenes();
@@ -118,9 +120,10 @@ private:
     void handOutFrame(const Image* frame);
     void runQueue();
 
-    Scheduler scheduler_;
-    ActionManager actionManager_;
-    EventDispatcher eventDispatcher_;
+    // Held by pointer so that this header stays light for its many includers.
+    std::unique_ptr<Scheduler> scheduler_;
+    std::unique_ptr<ActionManager> actionManager_;
+    std::unique_ptr<EventDispatcher> eventDispatcher_;
 
     Scene* runningScene_ = nullptr;
     Scene* pendingScene_ = nullptr;

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "engine/actions/ActionManager.h"
+#include "engine/base/FrameTime.h"
 #include "engine/base/Log.h"
-#include "engine/core/FrameTime.h"
 
 namespace ve {
 

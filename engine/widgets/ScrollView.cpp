@@ -4,11 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/FrameTime.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerTouch.h"
-#include "engine/core/FrameTime.h"
 #include "engine/core/Touch.h"
 #include "engine/render/Renderer.h"
 #include "engine/widgets/NodeHit.h"
@@ -29,7 +29,7 @@ constexpr float kStopSpeed = 60.0f;
 constexpr float kRestTime = 0.1f;
 
 float keptOver(float perFrame, float dt) {
-    return std::pow(perFrame, dt * 60.0f);
+    return std::pow(perFrame, dt * kFramesPerSecond);
 }
 
 }  // namespace

@@ -2,16 +2,16 @@
 // the audio switches, and the module's owning pointer.
 #include "game/app/GameApp.h"
 
-#include <cstdio>
 #include <memory>
 
+#include "engine/base/FrameTime.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
-#include "engine/core/FrameTime.h"
 #include "engine/core/GLView.h"
 #include "engine/core/HeadlessGLView.h"
 #include "engine/platform/KeyValueStore.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/SavedKeys.h"
 #include "game/menus/RatePopup.h"
 #include "game/menus/SplashScreen.h"
 #include "game/services/CommanBridge.h"
@@ -56,30 +56,23 @@ void GameApp::writeFirstLaunchDefaults(ve::KeyValueStore& store,
         if (afterWrite)
             afterWrite(key);
     };
-    setBool("isGameLaunchFirstTime", true);
-    setBool("isMusicOn", true);
-    setBool("isSoundOn", true);
-    setInt("isReviewCancle", 0);
-    setInt("BestScore", 0);
-    setInt("Total_Chips", 200);
-    setInt("Prv_Day", 0);
-    setInt("Start_Day", 0);
-    char key[64];
-    for (int n = 1; n <= 5; ++n) {
-        std::snprintf(key, sizeof key, "Which_Phase_Done_%d", n);
-        setInt(key, 0);
-    }
+    setBool(saved_keys::kGameLaunchFirstTime, true);
+    setBool(saved_keys::kMusicOn, true);
+    setBool(saved_keys::kSoundOn, true);
+    setInt(saved_keys::kReviewCancel, 0);
+    setInt(saved_keys::kBestScore, 0);
+    setInt(saved_keys::kTotalChips, 200);
+    setInt(saved_keys::kPrvDay, 0);
+    setInt(saved_keys::kStartDay, 0);
+    for (int n = 1; n <= 5; ++n)
+        setInt(saved_keys::phaseDone(n), 0);
     for (int category = 0; category <= 18; ++category) {
-        for (int variant = 0; variant <= 18; ++variant) {
-            std::snprintf(key, sizeof key, "Dressup_%d_%d", category, variant);
-            setBool(key, variant % 2 == 0);
-        }
+        for (int variant = 0; variant <= 18; ++variant)
+            setBool(saved_keys::dressupUnlocked(category, variant), variant % 2 == 0);
     }
-    for (int category = 1; category <= 18; ++category) {
-        std::snprintf(key, sizeof key, "Dressup_Item_Tag_%d", category);
-        setInt(key, 0);
-    }
-    setInt("Which_Phase_Done_1", 1);
+    for (int category = 1; category <= 18; ++category)
+        setInt(saved_keys::dressupItemTag(category), 0);
+    setInt(saved_keys::phaseDone(1), 1);
     if (!batch.commit())
         VE_LOGE("GameApp", "first-launch defaults could not be saved");
 }
@@ -112,23 +105,20 @@ bool GameApp::applicationDidFinishLaunching() {
 
     ve::KeyValueStore& store = ve::KeyValueStore::getInstance();
     // 5. No banner room survives a restart.
-    store.setFloatForKey("AdScaleRatio", 1.0f);
-    store.flush();
+    saved_keys::saveFloat(saved_keys::kAdScaleRatio, 1.0f, store);
 
     // 6. First launch.
-    if (!store.getBoolForKey("isGameLaunchFirstTime"))
+    if (!store.getBoolForKey(saved_keys::kGameLaunchFirstTime))
         writeFirstLaunchDefaults(store);
 
     // 7. An unanswered rate request of the last run may be asked again.
-    if (store.getIntegerForKey("isReviewCancle") == 2) {
-        store.setIntegerForKey("isReviewCancle", 0);
-        store.flush();
-    }
+    if (store.getIntegerForKey(saved_keys::kReviewCancel) == 2)
+        saved_keys::saveInt(saved_keys::kReviewCancel, 0, store);
 
     // 8, 9. The audio switches, written back.
-    isMusicOn = store.getBoolForKey("isMusicOn");
+    isMusicOn = store.getBoolForKey(saved_keys::kMusicOn);
     setMusicStatus(isMusicOn ? 1.0f : 0.0f);
-    isSoundOn = store.getBoolForKey("isSoundOn");
+    isSoundOn = store.getBoolForKey(saved_keys::kSoundOn);
     setSoundStatus(isSoundOn ? 1.0f : 0.0f);
 
     // The bridge keeps the banner room across every scene replacement.
@@ -153,18 +143,39 @@ void GameApp::applicationWillEnterForeground() {
 
 void GameApp::setMusicStatus(float on) {
     isMusicOn = on != 0;
-    ve::KeyValueStore& store = ve::KeyValueStore::getInstance();
-    store.setBoolForKey("isMusicOn", isMusicOn != 0);
-    store.flush();
+    saved_keys::saveBool(saved_keys::kMusicOn, isMusicOn != 0);
     GameAudio::setMusicVolume(isMusicOn ? kMusicVolume : 0.0f);
 }
 
 void GameApp::setSoundStatus(float on) {
     isSoundOn = on != 0;
-    ve::KeyValueStore& store = ve::KeyValueStore::getInstance();
-    store.setBoolForKey("isSoundOn", isSoundOn != 0);
-    store.flush();
+    saved_keys::saveBool(saved_keys::kSoundOn, isSoundOn != 0);
     GameAudio::setEffectsVolume(isSoundOn ? kEffectsVolume : 0.0f);
+}
+
+void GameApp::setMusicAndSound(bool on, ve::KeyValueStore& store,
+                               const std::function<void(const std::string&)>& afterWrite) {
+    {
+        // Both or neither survive a kill.
+        ve::KeyValueStore::Batch batch(store);
+        for (const char* key : {saved_keys::kMusicOn, saved_keys::kSoundOn}) {
+            saved_keys::saveBool(key, on, store);
+            if (afterWrite)
+                afterWrite(key);
+        }
+        if (!batch.commit())
+            VE_LOGE("GameApp", "music and sound switch could not be saved");
+    }
+    isMusicOn = on;
+    isSoundOn = on;
+    GameAudio::setMusicVolume(on ? kMusicVolume : 0.0f);
+    GameAudio::setEffectsVolume(on ? kEffectsVolume : 0.0f);
+}
+
+bool GameApp::toggleMusicAndSound() {
+    const bool on = isMusicOn == 0;
+    setMusicAndSound(on);
+    return on;
 }
 
 GameApp* vp_game_main() {

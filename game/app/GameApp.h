@@ -8,10 +8,7 @@
 #include <string>
 
 #include "engine/core/Application.h"
-
-namespace ve {
-class KeyValueStore;
-}
+#include "engine/platform/KeyValueStore.h"
 
 class GameApp : public ve::Application {
 public:
@@ -33,6 +30,15 @@ public:
     static void setMusicStatus(float on);
     // Sound switch: isSoundOn = (on != 0), saved as "isSoundOn" and flushed; effects 1.0 or 0.
     static void setSoundStatus(float on);
+    // Music and sound effects switched together (the title's sound button, the settings
+    // panel): both flags and both volumes as the two switches above set them, with "isMusicOn"
+    // and "isSoundOn" saved in one batch of `store`, so that a kill keeps both or neither.
+    // `afterWrite` hears each key as it is written (tests stop the process part-way with it).
+    static void setMusicAndSound(bool on,
+                                 ve::KeyValueStore& store = ve::KeyValueStore::getInstance(),
+                                 const std::function<void(const std::string&)>& afterWrite = {});
+    // Turns the pair off when music is on, else on; returns the new state.
+    static bool toggleMusicAndSound();
 
     // The defaults of a first launch, in their order, written as one atomic batch of the store
     // (all of it or none survives a kill) with one flush at its end. `afterWrite` hears each

@@ -9,7 +9,7 @@
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/EventListenerTouch.h"
 #include "engine/core/Touch.h"
-#include "engine/core/TransitionFade.h"
+#include "engine/scene/TransitionFade.h"
 #include "game/app/GameGlobals.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/helper_class.h"

@@ -8,6 +8,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/SavedKeys.h"
 #include "game/contest/Contest_View.h"
 #include "game/menus/Level_Screen_Girl.h"
 #include "game/phases/dressup_photo/Dressup_View.h"
@@ -91,9 +92,7 @@ bool Level_Screen::init() {
     // 5. A phase is open only when its own key is exactly 1.
     ve::KeyValueStore& store = ve::KeyValueStore::getInstance();
     for (int n = 1; n <= 5; ++n) {
-        char key[32];
-        std::snprintf(key, sizeof key, "Which_Phase_Done_%d", n);
-        if (store.getIntegerForKey(key) == 1) {
+        if (store.getIntegerForKey(saved_keys::phaseDone(n)) == 1) {
             if (ve::Sprite* piece = getPiece(kPhasePiece[n]))
                 piece->setOpacity(kOpen);
         }

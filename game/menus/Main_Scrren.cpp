@@ -219,15 +219,7 @@ void Main_Scrren::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Eve
         scheduleOnce([this](float) { touch_true(); }, kSoundBusy, kTouchTrueJob);
         pressFeedback(sound_);
         // Music and sound effects always switch together here.
-        if (isMusicOn) {
-            sound_->setTexture(kSoundOffImage);
-            GameApp::setMusicStatus(0);
-            GameApp::setSoundStatus(0);
-        } else {
-            sound_->setTexture(kSoundOnImage);
-            GameApp::setMusicStatus(1.0f);
-            GameApp::setSoundStatus(1.0f);
-        }
+        sound_->setTexture(GameApp::toggleMusicAndSound() ? kSoundOnImage : kSoundOffImage);
     } else if (answers(play_)) {
         busy_ = true;  // for good: the scene is about to be left
         action_ = kPlay;

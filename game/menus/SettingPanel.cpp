@@ -10,7 +10,6 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/ScreenCapture.h"
 #include "engine/scene/Sprite.h"
@@ -161,16 +160,9 @@ void SettingPanel::settingAction(ve::Ref* sender) {
             break;
         case kTagSound:
             jellyEffect(button);
-            if (isMusicOn) {
-                tapSound();
-                setSoundImage(false);
-                GameApp::setMusicStatus(0);
-                GameApp::setSoundStatus(0);
-            } else {
-                setSoundImage(true);
-                GameApp::setMusicStatus(1.0f);
-                GameApp::setSoundStatus(1.0f);
-            }
+            if (isMusicOn)
+                tapSound();  // heard before the effects go quiet; none while they are off
+            setSoundImage(GameApp::toggleMusicAndSound());
             disablePanel();
             scheduleEnablePanel(kAfterTapDelay);
             break;
@@ -282,15 +274,6 @@ void SettingPanel::navigationLevel() {
     SceneFrame::replaceWithFade(Level_Screen::createScene());
 }
 
-void SettingPanel::restoreBannerScale() {
-    const float ratio = ve::KeyValueStore::getInstance().getFloatForKey("AdScaleRatio");
-    if (ratio < 1.0f) {
-        if (ve::Scene* scene = ve::Director::getInstance()->getRunningScene()) {
-            scene->setScaleY(ratio);
-        }
-    }
-}
-
 void SettingPanel::afterCaptured(bool succeeded, const std::string& path) {
     if (succeeded) {
         VE_LOGD(kTag, " screen shot%s", path.c_str());
@@ -298,9 +281,9 @@ void SettingPanel::afterCaptured(bool succeeded, const std::string& path) {
     } else {
         // Nothing to share: give the player the panel back and let a later share start.
         VE_LOGE(kTag, "screen capture into %s failed; share cancelled", kShareFile);
-        isShareRunning = 0;
+        CommanBridge::getInstance()->shareCancelled();
     }
-    restoreBannerScale();
+    CommanBridge::applyBannerScale(ve::Director::getInstance()->getRunningScene());
     setVisible(true);
 }
 

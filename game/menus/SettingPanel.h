@@ -75,8 +75,6 @@ private:
     // Re-enables the extra buttons `delay` seconds from now, replacing a pending re-enable.
     void scheduleEnablePanel(float delay);
     void setSoundImage(bool on);
-    // Puts the banner room back on the running scene (after a share).
-    static void restoreBannerScale();
 
     ve::EventListenerKeyboard* keyboardListener_ = nullptr;
     ve::MenuItemImage* buttons_[4] = {};

@@ -9,9 +9,11 @@
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scheduler.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Scene.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/SavedKeys.h"
 #include "game/services/GameAudio.h"
 #include "host/HostMethods.h"
 #include "host/HostServices.h"
@@ -20,8 +22,6 @@
 namespace {
 
 constexpr const char* kTag = "CommanBridge";
-constexpr const char* kAdScaleRatio = "AdScaleRatio";
-constexpr const char* kReviewCancel = "isReviewCancle";
 constexpr float kReviewFlagDelay = 0.3f;
 constexpr float kBannerScaleSeconds = 1.0f;
 constexpr float kVolumeOnMusic = 0.3f;  // the host's "volume on", below the music switch's 0.6
@@ -106,16 +106,25 @@ void CommanBridge::installSceneReplaceHook() {
     ve::Director::getInstance()->setReplaceSceneHook([](ve::Scene* outgoing, ve::Scene* incoming) {
         if (outgoing)
             outgoing->setScaleY(1.0f);
-        float ratio = store().getFloatForKey(kAdScaleRatio);
-        if (incoming && ratio < 1.0f)
-            incoming->setScaleY(ratio);
+        applyBannerScale(incoming);
     });
+}
+
+float CommanBridge::savedBannerScale() {
+    const float ratio = store().getFloatForKey(saved_keys::kAdScaleRatio);
+    return ratio > 0.0f && ratio <= 1.0f ? ratio : 1.0f;
+}
+
+void CommanBridge::applyBannerScale(ve::Scene* scene) {
+    const float ratio = savedBannerScale();
+    if (scene && ratio < 1.0f)
+        scene->setScaleY(ratio);
 }
 
 // --- Host calls ---
 
 bool CommanBridge::callHostVoid(const vp::host::HostMethod& method) {
-    return host().callStaticVoid(AppActivityClassName, str(method.name), str(method.signature));
+    return host().callStaticVoid(AppActivityClassName, method);
 }
 
 void CommanBridge::hideBannerAd() {
@@ -141,10 +150,19 @@ void CommanBridge::showLoadingBar() {
 void CommanBridge::openShareSheet(const char* path) {
     if (!path) {
         VE_LOGE(kTag, "openShareSheet without a path");
+        shareCancelled();
         return;
     }
-    host().callStaticVoidString(AppActivityClassName, str(vp::host::kSharePhoto.name),
-                                str(vp::host::kSharePhoto.signature), path);
+    // Without the call no "saveShareCallback" comes, and the share would block every later one.
+    if (!host().callStaticVoidString(AppActivityClassName, vp::host::kSharePhoto, path)) {
+        VE_LOGD(kTag, "no share sheet on this host; share ended");
+        shareCancelled();
+    }
+}
+
+void CommanBridge::shareCancelled() {
+    isShareRunning = 0;
+    callHostVoid(vp::host::kHideLoadingBar);
 }
 
 // --- Ad plug-in ---
@@ -161,8 +179,7 @@ void CommanBridge::loadAdPlugin() {
 
 void CommanBridge::runRotation(const char* admobLine, const char* admobShownLine) {
     std::optional<bool> shown =
-        host().callStaticBoolean(AppActivityClassName, str(vp::host::kShowApplovinFullAd.name),
-                                 str(vp::host::kShowApplovinFullAd.signature));
+        host().callStaticBoolean(AppActivityClassName, vp::host::kShowApplovinFullAd);
     if (shown) {
         VE_LOGD(kTag, "Show Applovin FullAd");
         if (*shown)
@@ -176,15 +193,14 @@ void CommanBridge::runRotation(const char* admobLine, const char* admobShownLine
             VE_LOGD(kTag, "%s", admobShownLine);
         return;
     }
-    host().callStaticBoolean(AppActivityClassName, str(vp::host::kShowStartAppFullAd.name),
-                             str(vp::host::kShowStartAppFullAd.signature));
+    host().callStaticBoolean(AppActivityClassName, vp::host::kShowStartAppFullAd);
 }
 
 void CommanBridge::showFullAd() {
     isFullAdDisplay = 1;
     if (fullAdCount == 10) {
         fullAdCount = 0;
-        if (store().getIntegerForKey(kReviewCancel) == 0) {
+        if (store().getIntegerForKey(saved_keys::kReviewCancel) == 0) {
             showReviewPopUp();
         } else {
             showFullAd();
@@ -203,7 +219,7 @@ void CommanBridge::Full_AD_SHOW() {
 // --- Rate request ---
 
 void CommanBridge::showReviewPopUp() {
-    if (store().getIntegerForKey(kReviewCancel) != 0)
+    if (store().getIntegerForKey(saved_keys::kReviewCancel) != 0)
         return;
     ve::Scene* scene = runningScene();
     if (!scene)
@@ -240,8 +256,7 @@ bool CommanBridge::openUrl(const std::string& url) {
 
 void CommanBridge::markReviewDone() {
     Remove_ReviewPopUP();
-    store().setIntegerForKey(kReviewCancel, 1);
-    store().flush();
+    saved_keys::saveInt(saved_keys::kReviewCancel, 1);
 }
 
 void CommanBridge::giveRate() {
@@ -261,15 +276,13 @@ void CommanBridge::contactUs() {
 // --- Reward, volume, share ---
 
 void CommanBridge::rewardAdSuccess() {
-    store().setIntegerForKey(REWARD_AD, 1);
-    store().flush();
+    saved_keys::saveInt(REWARD_AD, saved_keys::kRewardGranted);
 }
 
 void CommanBridge::rewardAdFailed() {
     if (!isFullAdDisplay)
         Ads_No_Display();
-    store().setIntegerForKey(REWARD_AD, 2);
-    store().flush();
+    saved_keys::saveInt(REWARD_AD, saved_keys::kRewardFailed);
 }
 
 void CommanBridge::volumeOff() {
@@ -294,8 +307,7 @@ void CommanBridge::resetViewScale() {
     ve::Scene* scene = runningScene();
     if (!scene)
         return;
-    scene->runAction(
-        ve::ScaleTo::create(kBannerScaleSeconds, 1.0f, store().getFloatForKey(kAdScaleRatio)));
+    scene->runAction(ve::ScaleTo::create(kBannerScaleSeconds, 1.0f, savedBannerScale()));
 }
 
 void CommanBridge::setViewScaleRatio(float ratio, int source) {
@@ -304,19 +316,19 @@ void CommanBridge::setViewScaleRatio(float ratio, int source) {
             hideBannerAd();
         return;
     }
-    if (store().getFloatForKey(kAdScaleRatio) != ratio) {
-        store().setFloatForKey(kAdScaleRatio, ratio);
-        store().flush();
+    if (store().getFloatForKey(saved_keys::kAdScaleRatio) != ratio) {
+        saved_keys::saveFloat(saved_keys::kAdScaleRatio, ratio);
         resetViewScale();
     }
 }
 
 namespace {
 // The view ratio that leaves room for a banner of `height` pixels, or nothing (logged) when
-// the height is not a finite number within the frame.
+// the height is not a finite number from 0 up to, not including, the frame's height (a banner
+// as tall as the frame would leave the game no room at all).
 std::optional<float> bannerRatio(float height, const char* source) {
     const float frame = CurscreenSize.height;
-    if (!std::isfinite(height) || height < 0 || !(frame > 0) || height > frame) {
+    if (!std::isfinite(height) || height < 0 || !(frame > 0) || height >= frame) {
         VE_LOGW(kTag, "%s banner height %g ignored (frame height %g)", source,
                 static_cast<double>(height), static_cast<double>(frame));
         return std::nullopt;

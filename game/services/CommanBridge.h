@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/scene/Layer.h"
+#include "engine/scene/Scene.h"
 #include "host/AdPlugin.h"
 #include "host/HostActivity.h"
 #include "host/HostMethods.h"
@@ -29,6 +30,12 @@ public:
     void registerNativeMethods(vp::host::NativeMethods& table = vp::host::NativeMethods::shared());
     // Sets the director's scene-replacement hook that keeps the banner room.
     void installSceneReplaceHook();
+    // The saved banner room "AdScaleRatio" as a vertical scale: the saved ratio when it is in
+    // (0, 1], else 1 (a ratio of 0 or below, above 1 or not a number leaves no room).
+    static float savedBannerScale();
+    // Squashes `scene` vertically to the saved banner room when there is one (below 1): every
+    // new scene, and a scene put back after being shown at full scale for a picture.
+    static void applyBannerScale(ve::Scene* scene);
     // Makes the rate popup (the menus' RatePopup, wired by the application at launch). Without
     // one, showReviewPopUp shows nothing.
     using PopupFactory = std::function<ve::Node*()>;
@@ -43,8 +50,13 @@ public:
     void Remove_ReviewPopUP();
     void giveRate();
     void contactUs();
+    // Hands the picture to the host's share sheet; when the host cannot take it (no
+    // "sharePhoto", or no path) the share ends at once, as `shareCancelled`.
     void openShareSheet(const char* path);
     void showLoadingBar();
+    // A share that ends before the share sheet (a failed capture, a host without a share
+    // sheet): clears `isShareRunning` and takes the loading indicator down.
+    void shareCancelled();
     void showExitDialog();
 
     // --- Internal (also the native methods' targets) ---
@@ -60,7 +72,7 @@ public:
     // source 1 = AdMob banner, 2 = host banner.
     void setViewScaleRatio(float ratio, int source);
     // The host's banner report: 1 - height / CurscreenSize.height, or ignored (with a log
-    // line) unless the height is a finite number in [0, CurscreenSize.height].
+    // line) unless the height is a finite number in [0, CurscreenSize.height).
     void onHostBannerHeight(float heightPixels);
 
     // AdMob plug-in events (may arrive on any thread: queued onto the game thread).

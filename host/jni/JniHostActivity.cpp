@@ -16,14 +16,15 @@ JniHostActivity::JniHostActivity() : JniHostActivity(&JavaVmHolder::currentThrea
 JniHostActivity::JniHostActivity(EnvSource envSource) : envSource_(std::move(envSource)) {}
 
 std::optional<JniHostActivity::Method> JniHostActivity::find(const std::string& classPath,
-                                                             const std::string& name,
-                                                             const std::string& signature) {
+                                                             const HostMethod& hostMethod) {
     JNIEnv* env = envSource_ ? envSource_() : nullptr;
     if (!env)
         return std::nullopt;
     jclass cls = HostClassLookup::find(env, classPath);
     if (!cls)
         return std::nullopt;
+    const std::string name(hostMethod.name);
+    const std::string signature(hostMethod.signature);
     jmethodID id = env->GetStaticMethodID(cls, name.c_str(), signature.c_str());
     if (!id) {
         clearJavaException(env);
@@ -37,66 +38,49 @@ void JniHostActivity::release(const Method& method) {
     method.env->DeleteLocalRef(method.cls);
 }
 
-bool JniHostActivity::hasStaticMethod(const std::string& classPath, const std::string& name,
-                                      const std::string& signature) {
-    std::optional<Method> method = find(classPath, name, signature);
+bool JniHostActivity::hasStaticMethod(const std::string& classPath, const HostMethod& hostMethod) {
+    std::optional<Method> method = find(classPath, hostMethod);
     if (!method)
         return false;
     release(*method);
     return true;
 }
 
-std::optional<bool> JniHostActivity::callStaticBoolean(const std::string& classPath,
-                                                       const std::string& name,
-                                                       const std::string& signature) {
-    if (signature != kBooleanSignature) {
-        VE_LOGE("host", "callStaticBoolean %s with signature %s", name.c_str(), signature.c_str());
-        return std::nullopt;
-    }
-    std::optional<Method> method = find(classPath, name, signature);
+std::optional<bool> JniHostActivity::invokeBoolean(const std::string& classPath,
+                                                   const HostMethod& hostMethod) {
+    std::optional<Method> method = find(classPath, hostMethod);
     if (!method)
         return std::nullopt;
     jboolean result = method->env->CallStaticBooleanMethod(method->cls, method->id);
-    bool threw = clearAndLogJavaException(method->env, name);
+    bool threw = clearAndLogJavaException(method->env, hostMethod.name);
     release(*method);
     return !threw && result == JNI_TRUE;
 }
 
-bool JniHostActivity::callStaticVoid(const std::string& classPath, const std::string& name,
-                                     const std::string& signature) {
-    if (signature != kVoidSignature) {
-        VE_LOGE("host", "callStaticVoid %s with signature %s", name.c_str(), signature.c_str());
-        return false;
-    }
-    std::optional<Method> method = find(classPath, name, signature);
+bool JniHostActivity::invokeVoid(const std::string& classPath, const HostMethod& hostMethod) {
+    std::optional<Method> method = find(classPath, hostMethod);
     if (!method)
         return false;
     method->env->CallStaticVoidMethod(method->cls, method->id);
-    clearAndLogJavaException(method->env, name);
+    clearAndLogJavaException(method->env, hostMethod.name);
     release(*method);
     return true;
 }
 
-bool JniHostActivity::callStaticVoidString(const std::string& classPath, const std::string& name,
-                                           const std::string& signature,
-                                           const std::string& argument) {
-    if (signature != kVoidStringSignature) {
-        VE_LOGE("host", "callStaticVoidString %s with signature %s", name.c_str(),
-                signature.c_str());
-        return false;
-    }
-    std::optional<Method> method = find(classPath, name, signature);
+bool JniHostActivity::invokeVoidString(const std::string& classPath, const HostMethod& hostMethod,
+                                       const std::string& argument) {
+    std::optional<Method> method = find(classPath, hostMethod);
     if (!method)
         return false;
     JNIEnv* env = method->env;
     jstring string = newJavaString(env, argument);
     if (!string) {
-        clearAndLogJavaException(env, name);
+        clearAndLogJavaException(env, hostMethod.name);
         release(*method);
         return false;
     }
     env->CallStaticVoidMethod(method->cls, method->id, string);
-    clearAndLogJavaException(env, name);
+    clearAndLogJavaException(env, hostMethod.name);
     env->DeleteLocalRef(string);
     release(*method);
     return true;

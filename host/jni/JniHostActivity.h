@@ -23,16 +23,7 @@ public:
     JniHostActivity();
     explicit JniHostActivity(EnvSource envSource);
 
-    bool hasStaticMethod(const std::string& classPath, const std::string& name,
-                         const std::string& signature) override;
-    // A Java exception makes the result false.
-    std::optional<bool> callStaticBoolean(const std::string& classPath, const std::string& name,
-                                          const std::string& signature) override;
-    bool callStaticVoid(const std::string& classPath, const std::string& name,
-                        const std::string& signature) override;
-    // The argument is handed over as a Java string converted from UTF-8.
-    bool callStaticVoidString(const std::string& classPath, const std::string& name,
-                              const std::string& signature, const std::string& argument) override;
+    bool hasStaticMethod(const std::string& classPath, const HostMethod& method) override;
 
 private:
     struct Method {
@@ -40,8 +31,14 @@ private:
         jclass cls;  // local reference, released by release()
         jmethodID id;
     };
-    std::optional<Method> find(const std::string& classPath, const std::string& name,
-                               const std::string& signature);
+    // A Java exception makes the result false.
+    std::optional<bool> invokeBoolean(const std::string& classPath,
+                                      const HostMethod& method) override;
+    bool invokeVoid(const std::string& classPath, const HostMethod& method) override;
+    // The argument is handed over as a Java string converted from UTF-8.
+    bool invokeVoidString(const std::string& classPath, const HostMethod& method,
+                          const std::string& argument) override;
+    std::optional<Method> find(const std::string& classPath, const HostMethod& method);
     static void release(const Method& method);
 
     EnvSource envSource_;

@@ -20,12 +20,11 @@ int SimulatedHost::indexOf(std::string_view name) const {
     return method ? static_cast<int>(method - kHostMethods.data()) : -1;
 }
 
-int SimulatedHost::lookup(const std::string& classPath, const std::string& name,
-                          const std::string& signature) const {
+int SimulatedHost::lookup(const std::string& classPath, const HostMethod& method) const {
     if (classPath != classPath_)
         return -1;
-    int index = indexOf(name);
-    if (index < 0 || kHostMethods[index].signature != signature)
+    int index = indexOf(method.name);
+    if (index < 0 || kHostMethods[index].signature != method.signature)
         return -1;
     std::lock_guard lock(mutex_);
     return methods_[index].missing ? -1 : index;
@@ -45,46 +44,29 @@ bool SimulatedHost::perform(int index, std::optional<std::string> argument) {
     return methods_[index].result;
 }
 
-bool SimulatedHost::hasStaticMethod(const std::string& classPath, const std::string& name,
-                                    const std::string& signature) {
-    return lookup(classPath, name, signature) >= 0;
+bool SimulatedHost::hasStaticMethod(const std::string& classPath, const HostMethod& method) {
+    return lookup(classPath, method) >= 0;
 }
 
-std::optional<bool> SimulatedHost::callStaticBoolean(const std::string& classPath,
-                                                     const std::string& name,
-                                                     const std::string& signature) {
-    if (signature != kBooleanSignature) {
-        VE_LOGE("host", "callStaticBoolean %s with signature %s", name.c_str(), signature.c_str());
-        return std::nullopt;
-    }
-    int index = lookup(classPath, name, signature);
+std::optional<bool> SimulatedHost::invokeBoolean(const std::string& classPath,
+                                                 const HostMethod& method) {
+    int index = lookup(classPath, method);
     if (index < 0)
         return std::nullopt;
     return perform(index, std::nullopt);
 }
 
-bool SimulatedHost::callStaticVoid(const std::string& classPath, const std::string& name,
-                                   const std::string& signature) {
-    if (signature != kVoidSignature) {
-        VE_LOGE("host", "callStaticVoid %s with signature %s", name.c_str(), signature.c_str());
-        return false;
-    }
-    int index = lookup(classPath, name, signature);
+bool SimulatedHost::invokeVoid(const std::string& classPath, const HostMethod& method) {
+    int index = lookup(classPath, method);
     if (index < 0)
         return false;
     perform(index, std::nullopt);
     return true;
 }
 
-bool SimulatedHost::callStaticVoidString(const std::string& classPath, const std::string& name,
-                                         const std::string& signature,
-                                         const std::string& argument) {
-    if (signature != kVoidStringSignature) {
-        VE_LOGE("host", "callStaticVoidString %s with signature %s", name.c_str(),
-                signature.c_str());
-        return false;
-    }
-    int index = lookup(classPath, name, signature);
+bool SimulatedHost::invokeVoidString(const std::string& classPath, const HostMethod& method,
+                                     const std::string& argument) {
+    int index = lookup(classPath, method);
     if (index < 0)
         return false;
     perform(index, argument);

@@ -33,14 +33,7 @@ public:
 
     // HostActivity. A lookup succeeds when the class path, the name and the signature all
     // match a method that is not marked missing; otherwise nothing is recorded.
-    bool hasStaticMethod(const std::string& classPath, const std::string& name,
-                         const std::string& signature) override;
-    std::optional<bool> callStaticBoolean(const std::string& classPath, const std::string& name,
-                                          const std::string& signature) override;
-    bool callStaticVoid(const std::string& classPath, const std::string& name,
-                        const std::string& signature) override;
-    bool callStaticVoidString(const std::string& classPath, const std::string& name,
-                              const std::string& signature, const std::string& argument) override;
+    bool hasStaticMethod(const std::string& classPath, const HostMethod& method) override;
 
     // Configuration, from any thread. Each returns false (and logs) for a name that is not a
     // host method; setBooleanResult also for a method that returns nothing.
@@ -66,9 +59,13 @@ private:
         CallHandler handler;
     };
 
+    std::optional<bool> invokeBoolean(const std::string& classPath,
+                                      const HostMethod& method) override;
+    bool invokeVoid(const std::string& classPath, const HostMethod& method) override;
+    bool invokeVoidString(const std::string& classPath, const HostMethod& method,
+                          const std::string& argument) override;
     // Index of the offered method, or -1 when the lookup fails.
-    int lookup(const std::string& classPath, const std::string& name,
-               const std::string& signature) const;
+    int lookup(const std::string& classPath, const HostMethod& method) const;
     int indexOf(std::string_view name) const;
     // Records the call, runs its handler and returns the method's result afterwards.
     bool perform(int index, std::optional<std::string> argument);

@@ -14,11 +14,10 @@ TEST(HostServices, WithNothingInstalledEveryHostMethodIsMissingAndNoAdIsAvailabl
     installAdPlugin(nullptr);
     const std::string cls = SimulatedHost::defaultClassPath();
     for (const HostMethod& m : kHostMethods) {
-        EXPECT_FALSE(
-            hostActivity().hasStaticMethod(cls, std::string(m.name), std::string(m.signature)));
+        EXPECT_FALSE(hostActivity().hasStaticMethod(cls, m));
     }
-    EXPECT_EQ(hostActivity().callStaticBoolean(cls, "showApplovinFullAd", "()Z"), std::nullopt);
-    EXPECT_FALSE(hostActivity().callStaticVoid(cls, "showExitPop", "()V"));
+    EXPECT_EQ(hostActivity().callStaticBoolean(cls, {"showApplovinFullAd", "()Z"}), std::nullopt);
+    EXPECT_FALSE(hostActivity().callStaticVoid(cls, {"showExitPop", "()V"}));
     EXPECT_FALSE(adPlugin().isAvailable("gameover"));
     EXPECT_EQ(adPlugin().getBannerHeight("home"), 0.0f);
 }
@@ -30,11 +29,11 @@ TEST(HostServices, InstalledImplementationsAreTheOnesCalled) {
     SimulatedAdPlugin ads(log);
     installHostActivity(&host);
     installAdPlugin(&ads);
-    EXPECT_TRUE(hostActivity().callStaticVoid(host.classPath(), "showExitPop", "()V"));
+    EXPECT_TRUE(hostActivity().callStaticVoid(host.classPath(), {"showExitPop", "()V"}));
     adPlugin().show("gameover");
     installHostActivity(nullptr);
     installAdPlugin(nullptr);
-    EXPECT_FALSE(hostActivity().callStaticVoid(host.classPath(), "showExitPop", "()V"));
+    EXPECT_FALSE(hostActivity().callStaticVoid(host.classPath(), {"showExitPop", "()V"}));
     adPlugin().show("gameover");
     EXPECT_EQ(log.lines(), (std::vector<std::string>{"showExitPop", "AdMob.show gameover"}));
 }
@@ -45,7 +44,7 @@ TEST(HostServices, SimulatedPhoneInstallsItselfUntilItIsGone) {
         SimulatedPhone phone(natives);
         phone.install();
         const std::string cls = phone.host.classPath();
-        EXPECT_TRUE(hostActivity().callStaticVoid(cls, "BannerLoad", "()V"));
+        EXPECT_TRUE(hostActivity().callStaticVoid(cls, {"BannerLoad", "()V"}));
         adPlugin().cache("home");
         EXPECT_EQ(phone.log.lines(), (std::vector<std::string>{"BannerLoad", "AdMob.cache home"}));
 
@@ -55,7 +54,7 @@ TEST(HostServices, SimulatedPhoneInstallsItselfUntilItIsGone) {
         EXPECT_EQ(&hostActivity(), &later.host) << "uninstalling leaves another phone in place";
     }
     EXPECT_FALSE(
-        hostActivity().hasStaticMethod(SimulatedHost::defaultClassPath(), "BannerLoad", "()V"));
+        hostActivity().hasStaticMethod(SimulatedHost::defaultClassPath(), {"BannerLoad", "()V"}));
     EXPECT_FALSE(adPlugin().isAvailable("home"));
 }
 

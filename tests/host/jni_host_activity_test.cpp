@@ -59,10 +59,10 @@ TEST_F(JniHostActivityTest, FailedLookupIsClearedAndSkippedWithoutAWord) {
             }
         }
         test::LogCapture log;
-        EXPECT_FALSE(activity.hasStaticMethod(kCls, "showExitPop", "()V"));
-        EXPECT_EQ(activity.callStaticBoolean(kCls, "showApplovinFullAd", "()Z"), std::nullopt);
-        EXPECT_FALSE(activity.callStaticVoid(kCls, "showExitPop", "()V"));
-        EXPECT_FALSE(activity.callStaticVoidString(kCls, "sharePhoto", "(Ljava/lang/String;)V",
+        EXPECT_FALSE(activity.hasStaticMethod(kCls, {"showExitPop", "()V"}));
+        EXPECT_EQ(activity.callStaticBoolean(kCls, {"showApplovinFullAd", "()Z"}), std::nullopt);
+        EXPECT_FALSE(activity.callStaticVoid(kCls, {"showExitPop", "()V"}));
+        EXPECT_FALSE(activity.callStaticVoidString(kCls, {"sharePhoto", "(Ljava/lang/String;)V"},
                                                    "/data/Saved_Image.png"));
         EXPECT_TRUE(log.lines().empty());
         EXPECT_FALSE(fake.exceptionPending());
@@ -82,10 +82,10 @@ TEST_F(JniHostActivityTest, CallsFindTheMethodCallItAndReleaseTheClass) {
     jni.addStaticMethod(kCls, "showStartAppFullAd", "()Z", false);
     jni.addStaticMethod(kCls, "BannerLoad", "()V");
 
-    EXPECT_TRUE(host.hasStaticMethod(kCls, "showApplovinFullAd", "()Z"));
-    EXPECT_EQ(host.callStaticBoolean(kCls, "showApplovinFullAd", "()Z"), true);
-    EXPECT_EQ(host.callStaticBoolean(kCls, "showStartAppFullAd", "()Z"), false);
-    EXPECT_TRUE(host.callStaticVoid(kCls, "BannerLoad", "()V"));
+    EXPECT_TRUE(host.hasStaticMethod(kCls, {"showApplovinFullAd", "()Z"}));
+    EXPECT_EQ(host.callStaticBoolean(kCls, {"showApplovinFullAd", "()Z"}), true);
+    EXPECT_EQ(host.callStaticBoolean(kCls, {"showStartAppFullAd", "()Z"}), false);
+    EXPECT_TRUE(host.callStaticVoid(kCls, {"BannerLoad", "()V"}));
 
     const std::vector<std::string> expected = {
         "FindClass " + kCls,
@@ -109,9 +109,9 @@ TEST_F(JniHostActivityTest, CallsFindTheMethodCallItAndReleaseTheClass) {
 
 TEST_F(JniHostActivityTest, StringArgumentArrivesAsUtf16AndIsReleased) {
     jni.addStaticMethod(kCls, "sharePhoto", "(Ljava/lang/String;)V");
-    EXPECT_TRUE(host.callStaticVoidString(kCls, "sharePhoto", "(Ljava/lang/String;)V",
+    EXPECT_TRUE(host.callStaticVoidString(kCls, {"sharePhoto", "(Ljava/lang/String;)V"},
                                           "/data/Saved_Image.png"));
-    EXPECT_TRUE(host.callStaticVoidString(kCls, "sharePhoto", "(Ljava/lang/String;)V",
+    EXPECT_TRUE(host.callStaticVoidString(kCls, {"sharePhoto", "(Ljava/lang/String;)V"},
                                           "/data/f\xC3\xA9te \xF0\x9F\x98\x80.png"));
     EXPECT_EQ(
         jni.stringArguments,
@@ -125,10 +125,10 @@ TEST_F(JniHostActivityTest, JavaExceptionIsClearedAndLoggedAndTheCallCountsAsMad
     jni.addStaticMethod(kCls, "sharePhoto", "(Ljava/lang/String;)V", false,
                         "java.lang.SecurityException: denied");
     test::LogCapture log;
-    EXPECT_TRUE(host.callStaticVoid(kCls, "showExitPop", "()V"));
-    EXPECT_EQ(host.callStaticBoolean(kCls, "showApplovinFullAd", "()Z"), false)
+    EXPECT_TRUE(host.callStaticVoid(kCls, {"showExitPop", "()V"}));
+    EXPECT_EQ(host.callStaticBoolean(kCls, {"showApplovinFullAd", "()Z"}), false)
         << "a call that threw showed no ad";
-    EXPECT_TRUE(host.callStaticVoidString(kCls, "sharePhoto", "(Ljava/lang/String;)V", "/p.png"));
+    EXPECT_TRUE(host.callStaticVoidString(kCls, {"sharePhoto", "(Ljava/lang/String;)V"}, "/p.png"));
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                "host: Java exception in showExitPop: "
                                "java.lang.IllegalStateException: boom",
@@ -142,18 +142,18 @@ TEST_F(JniHostActivityTest, JavaExceptionIsClearedAndLoggedAndTheCallCountsAsMad
 TEST_F(JniHostActivityTest, SignatureOfAnotherShapeIsRefusedBeforeAnyLookup) {
     jni.addStaticMethod(kCls, "showExitPop", "()Z");
     test::LogCapture log;
-    EXPECT_FALSE(host.callStaticVoid(kCls, "showExitPop", "()Z"));
-    EXPECT_EQ(host.callStaticBoolean(kCls, "showExitPop", "()V"), std::nullopt);
-    EXPECT_FALSE(host.callStaticVoidString(kCls, "showExitPop", "()V", "x"));
+    EXPECT_FALSE(host.callStaticVoid(kCls, {"showExitPop", "()Z"}));
+    EXPECT_EQ(host.callStaticBoolean(kCls, {"showExitPop", "()V"}), std::nullopt);
+    EXPECT_FALSE(host.callStaticVoidString(kCls, {"showExitPop", "()V"}, "x"));
     EXPECT_TRUE(jni.events.empty());
     EXPECT_EQ(log.lines().size(), 3u);
 }
 
 TEST(JniHostActivity, NoEnvironmentMeansNotFound) {
     JniHostActivity host([]() -> JNIEnv* { return nullptr; });
-    EXPECT_FALSE(host.hasStaticMethod(kCls, "showExitPop", "()V"));
-    EXPECT_EQ(host.callStaticBoolean(kCls, "showApplovinFullAd", "()Z"), std::nullopt);
-    EXPECT_FALSE(host.callStaticVoid(kCls, "showExitPop", "()V"));
+    EXPECT_FALSE(host.hasStaticMethod(kCls, {"showExitPop", "()V"}));
+    EXPECT_EQ(host.callStaticBoolean(kCls, {"showApplovinFullAd", "()Z"}), std::nullopt);
+    EXPECT_FALSE(host.callStaticVoid(kCls, {"showExitPop", "()V"}));
 }
 
 class JniNativesTest : public ::testing::Test {

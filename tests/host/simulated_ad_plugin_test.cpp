@@ -55,11 +55,11 @@ TEST(SimulatedAdPlugin, RecordsOperationsInOrderInterleavedWithTheHost) {
     ads.setListener(&listener);
     ads.cache("gameover");
     ads.cache("home");
-    host.callStaticBoolean(host.classPath(), "showApplovinFullAd", "()Z");
+    host.callStaticBoolean(host.classPath(), {"showApplovinFullAd", "()Z"});
     ads.isAvailable("gameover");
     ads.getBannerHeight("home");
     ads.show("gameover");
-    host.callStaticBoolean(host.classPath(), "showStartAppFullAd", "()Z");
+    host.callStaticBoolean(host.classPath(), {"showStartAppFullAd", "()Z"});
     ads.hide("home");
     ads.setListener(nullptr);
 

@@ -21,18 +21,14 @@ protected:
     NativeMethods natives;
     SimulatedHost host{log, natives};
 
-    bool callVoid(const HostMethod& m) {
-        return host.callStaticVoid(cls, std::string(m.name), std::string(m.signature));
-    }
-    std::optional<bool> callBool(const HostMethod& m) {
-        return host.callStaticBoolean(cls, std::string(m.name), std::string(m.signature));
-    }
+    bool callVoid(const HostMethod& m) { return host.callStaticVoid(cls, m); }
+    std::optional<bool> callBool(const HostMethod& m) { return host.callStaticBoolean(cls, m); }
 };
 
 TEST_F(SimulatedHostTest, RecordsEveryCallInOrderWithItsArgument) {
     EXPECT_EQ(callBool(kShowApplovinFullAd), false);
     EXPECT_TRUE(callVoid(kShowLoadingBar));
-    EXPECT_TRUE(host.callStaticVoidString(cls, "sharePhoto", "(Ljava/lang/String;)V",
+    EXPECT_TRUE(host.callStaticVoidString(cls, {"sharePhoto", "(Ljava/lang/String;)V"},
                                           "/data/Saved_Image.png"));
     EXPECT_TRUE(callVoid(kBannerUnLoad));
     EXPECT_EQ(callBool(kShowStartAppFullAd), false);
@@ -40,6 +36,7 @@ TEST_F(SimulatedHostTest, RecordsEveryCallInOrderWithItsArgument) {
     EXPECT_TRUE(callVoid(kAdsNoDisplay));
     EXPECT_TRUE(callVoid(kBannerLoad));
     EXPECT_TRUE(callVoid(kShowLoadingBar));
+    EXPECT_TRUE(callVoid(kHideLoadingBar));
 
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                "showApplovinFullAd",
@@ -51,6 +48,7 @@ TEST_F(SimulatedHostTest, RecordsEveryCallInOrderWithItsArgument) {
                                "Ads_No_Display",
                                "BannerLoad",
                                "showLoadingBar",
+                               "hideLoadingBar",
                            }));
     ASSERT_EQ(log.calls()[2].argument, "/data/Saved_Image.png");
     EXPECT_EQ(log.calls()[2].method, "sharePhoto");
@@ -77,14 +75,13 @@ TEST_F(SimulatedHostTest, MissingMethodIsNotFoundNotRecordedAndNotLogged) {
         host.setMissing(m.name);
     for (const HostMethod& m : kHostMethods) {
         SCOPED_TRACE(std::string(m.name));
-        EXPECT_FALSE(host.hasStaticMethod(cls, std::string(m.name), std::string(m.signature)));
+        EXPECT_FALSE(host.hasStaticMethod(cls, m));
         if (m.result == HostResult::Boolean) {
             EXPECT_EQ(callBool(m), std::nullopt);
         } else if (m.signature == kVoidSignature) {
             EXPECT_FALSE(callVoid(m));
         } else {
-            EXPECT_FALSE(host.callStaticVoidString(cls, std::string(m.name),
-                                                   std::string(m.signature), "/p.png"));
+            EXPECT_FALSE(host.callStaticVoidString(cls, m, "/p.png"));
         }
     }
     EXPECT_TRUE(log.calls().empty());
@@ -113,17 +110,17 @@ TEST_F(SimulatedHostTest, LookupNeedsClassNameAndSignatureToMatch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cls + " " + c.name + " " + c.sig);
-        EXPECT_EQ(host.hasStaticMethod(c.cls, c.name, c.sig), c.found);
+        EXPECT_EQ(host.hasStaticMethod(c.cls, {c.name, c.sig}), c.found);
     }
-    EXPECT_FALSE(host.callStaticVoid("org/other/Activity", "showExitPop", "()V"));
+    EXPECT_FALSE(host.callStaticVoid("org/other/Activity", {"showExitPop", "()V"}));
     EXPECT_TRUE(log.calls().empty());
 }
 
 TEST_F(SimulatedHostTest, CallWithASignatureOfAnotherShapeIsRefusedAndLogged) {
     test::LogCapture capture;
-    EXPECT_EQ(host.callStaticBoolean(cls, "showExitPop", "()V"), std::nullopt);
-    EXPECT_FALSE(host.callStaticVoid(cls, "showApplovinFullAd", "()Z"));
-    EXPECT_FALSE(host.callStaticVoidString(cls, "showExitPop", "()V", "x"));
+    EXPECT_EQ(host.callStaticBoolean(cls, {"showExitPop", "()V"}), std::nullopt);
+    EXPECT_FALSE(host.callStaticVoid(cls, {"showApplovinFullAd", "()Z"}));
+    EXPECT_FALSE(host.callStaticVoidString(cls, {"showExitPop", "()V"}, "x"));
     EXPECT_TRUE(log.calls().empty());
     EXPECT_EQ(capture.lines().size(), 3u);
 }
@@ -151,7 +148,7 @@ TEST_F(SimulatedHostTest, HandlerSeesTheRecordedCallAndMayDecideTheResult) {
     });
     host.setHandler("sharePhoto", [&](const HostCall& call) { seen.push_back(call.line()); });
     EXPECT_EQ(callBool(kShowApplovinFullAd), true);
-    host.callStaticVoidString(cls, "sharePhoto", std::string(kSharePhoto.signature), "/a b.png");
+    host.callStaticVoidString(cls, kSharePhoto, "/a b.png");
     callVoid(kShowExitPop);
     EXPECT_EQ(seen,
               (std::vector<std::string>{"showApplovinFullAd after 1", "sharePhoto /a b.png"}));
@@ -164,7 +161,7 @@ TEST_F(SimulatedHostTest, HandlerMayFireACallbackIntoTheGame) {
         events.push_back("sheet");
         EXPECT_TRUE(host.callNative("saveShareCallback"));
     });
-    host.callStaticVoidString(cls, "sharePhoto", std::string(kSharePhoto.signature), "/p.png");
+    host.callStaticVoidString(cls, kSharePhoto, "/p.png");
     EXPECT_EQ(events, (std::vector<std::string>{"sheet", "share done"}));
 }
 

@@ -103,6 +103,7 @@ void Harness::teardown() {
     fs::remove_all(writablePath_, ec);
     Log::setSink({});
     Log::resetMissingAssets();
+    checkExpectedErrors();
     gHarnessAlive = false;
 }
 
@@ -270,16 +271,42 @@ std::optional<Image> Harness::readFrame() const {
 
 void Harness::onLog(LogLevel level, const std::string& tag, const std::string& message) {
     bool missing = message.rfind(kMissingAsset, 0) == 0;
-    bool fail;
+    bool failMissing;
+    bool unexpectedError = false;
     {
         std::lock_guard lock(logMutex_);
         logs_.push_back({level, tag, message});
-        fail = missing && !allowMissing_;
+        failMissing = missing && !allowMissing_;
+        if (level >= LogLevel::Error && !missing) {
+            unexpectedError = true;
+            for (ExpectedError& expected : expectedErrors_) {
+                if (message.find(expected.text) != std::string::npos) {
+                    ++expected.seen;
+                    unexpectedError = false;
+                }
+            }
+        }
     }
     if (level >= options_.echoLevel)
         std::fprintf(stderr, "[log %s] %s\n", tag.c_str(), message.c_str());
-    if (fail)
+    if (failMissing)
         ADD_FAILURE() << message << " (a test that expects it calls allowMissingAssets)";
+    if (unexpectedError)
+        ADD_FAILURE() << "error logged [" << tag << "] " << message
+                      << " (a test that provokes it calls expectErrorLog)";
+}
+
+void Harness::expectErrorLog(std::string_view text) {
+    std::lock_guard lock(logMutex_);
+    expectedErrors_.push_back({std::string(text), 0});
+}
+
+void Harness::checkExpectedErrors() {
+    std::lock_guard lock(logMutex_);
+    for (const ExpectedError& expected : expectedErrors_)
+        if (expected.seen == 0)
+            ADD_FAILURE() << "the expected error line \"" << expected.text << "\" was not logged";
+    expectedErrors_.clear();
 }
 
 std::vector<LogLine> Harness::logs() const {

@@ -4,7 +4,8 @@
 // key) and looks at what is on stage (nodes by class, name, tag or image; world bounding
 // boxes), at the frames drawn and at the log.
 //
-// A test fails when a "missing asset" line is logged, unless it opts out. One harness at a
+// A test fails when a "missing asset" line is logged, unless it opts out, and when an
+// error-level line is logged that it did not announce with expectErrorLog. One harness at a
 // time (the engine is process-wide). A game-level harness derives from this class and uses the
 // hooks (beforeLaunch, afterFrame, beforeTeardown) to plug in its own services.
 #pragma once
@@ -140,6 +141,11 @@ public:
     void clearLogs();
     std::vector<std::string> missingAssets() const;
     void allowMissingAssets(bool allow);
+    // Announces an error-level line the test provokes: error lines whose message contains
+    // `text` are accepted from now on, and the test fails at teardown when none came. Any other
+    // error-level line fails the test where it is logged ("missing asset" lines follow
+    // allowMissingAssets instead).
+    void expectErrorLog(std::string_view text);
 
     // --- Environment ---
     const std::string& writablePath() const { return writablePath_; }
@@ -162,6 +168,8 @@ protected:
 
 private:
     void onLog(LogLevel level, const std::string& tag, const std::string& message);
+    // Fails the test for every announced error line that never came.
+    void checkExpectedErrors();
     void touch(EventTouch::EventCode code, const Vec2& point, int finger);
 
     Options options_;
@@ -175,6 +183,11 @@ private:
     mutable std::mutex logMutex_;
     std::vector<LogLine> logs_;
     bool allowMissing_ = false;
+    struct ExpectedError {
+        std::string text;
+        size_t seen = 0;
+    };
+    std::vector<ExpectedError> expectedErrors_;
 };
 
 }  // namespace ve::test

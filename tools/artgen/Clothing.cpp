@@ -247,8 +247,9 @@ void drawJacket(cairo_t* cr, int v, Rgb c, Pattern pat) {
 
 void drawCostume(cairo_t* cr, int v) {
     const int kind = (v - 1) % 6;
+    // The bride's gown is champagne rather than white, so a tint changes its colour too.
     static const std::uint32_t kMain[] = {0xFF8CC6, 0x2EC4B6, 0x8BD17C,
-                                          0x9AD0F5, 0xFFFFFF, 0xB266FF};
+                                          0x9AD0F5, 0xF7C98E, 0xB266FF};
     const Rgb c = hex(kMain[kind]);
     // Gown.
     drawTop(cr, 4, c, Pattern::Plain, true);
@@ -438,11 +439,9 @@ void drawNecklace(cairo_t* cr, int v, Rgb c) {
             const double a = M_PI * (0.12 + 0.76 * k / 12.0);
             ellipse(cr, 320 + std::cos(a) * 44, 330 + std::sin(a) * 44, 5.5, 5.5);
         }
-        if (secondRound(v))
-            fillVertical(cr, lighter(c, 0.6), lighter(c, 0.25), 340, 390);
-        else
-            fillVertical(cr, hex(0xFFFFFF), hex(0xE8DDF0), 340, 390);
-        setColor(cr, hex(0xB8A8C8));
+        // Pastel pearls of the variant's colour, so a tint shows on them.
+        fillVertical(cr, lighter(c, 0.55), lighter(c, 0.15), 340, 390);
+        setColor(cr, inkOf(c));
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
         return;
@@ -487,9 +486,9 @@ void drawEarrings(cairo_t* cr, int v, Rgb c) {
         const double x = 320 + side * 90, y = 220;
         cairo_new_path(cr);
         switch (kind) {
-            case 0:  // hoops
+            case 0:  // hoops: gold, or the stone's colour in the second round
                 cairo_arc(cr, x, y + 14, 12, 0, 2 * M_PI);
-                setColor(cr, jewelMetal(v));
+                setColor(cr, secondRound(v) ? c : jewelMetal(v));
                 cairo_set_line_width(cr, 3.5);
                 cairo_stroke(cr);
                 continue;
@@ -823,11 +822,11 @@ const char* clothingCategoryLabel(int c) {
 }
 
 void drawClothing(cairo_t* cr, int category, int v, int girl) {
-    if (v <= 0) {
+    if (category == 1) {  // variant 0 too: the scene always stands in front of a backdrop
+        drawBackdrop(cr, v);
         return;
     }
-    if (category == 1) {
-        drawBackdrop(cr, v);
+    if (v <= 0) {
         return;
     }
     const Rgb c = fabricColor(category, v);
@@ -1058,14 +1057,35 @@ void drawBackdrop(cairo_t* cr, int v) {
             cairo_fill(cr);
             break;
         }
-        default: {  // plain soft backdrop
-            fillVertical(cr, hex(0xFFE9F3), hex(0xE9E4FF), 0, 1136);
+        default: {  // plain soft room: pastel wall with faint stripes, skirting, pale floor
+            fillVertical(cr, hex(0xFBE3EE), hex(0xEEE2FA), 0, 880);
             cairo_new_path(cr);
-            for (int k = 0; k < 30; ++k) {
-                star(cr, rng.real(0, 640), rng.real(0, 1136), rng.real(3, 7), 1.5, 4);
+            for (int k = 0; k < 16; ++k) {
+                cairo_rectangle(cr, k * 40 + 14, 0, 12, 880);
             }
-            setColor(cr, {1, 1, 1}, 0.8);
+            setColor(cr, {1, 1, 1}, 0.22);
             cairo_fill(cr);
+            // A soft glow behind the girl, so she stands out without a busy picture.
+            cairo_pattern_t* glow = cairo_pattern_create_radial(320, 520, 40, 320, 520, 420);
+            cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.55);
+            cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
+            cairo_rectangle(cr, 0, 0, 640, 880);
+            cairo_set_source(cr, glow);
+            cairo_fill(cr);
+            cairo_pattern_destroy(glow);
+            cairo_rectangle(cr, 0, 880, 640, 256);
+            fillVertical(cr, hex(0xF3DCCB), hex(0xE4C4B0), 880, 1136);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, 0, 862, 640, 22);
+            outlineFill(cr, hex(0xFFF6FA), 2);
+            cairo_new_path(cr);
+            for (int k = 1; k < 4; ++k) {
+                cairo_move_to(cr, 0, 884 + k * k * 22);
+                cairo_line_to(cr, 640, 884 + k * k * 22);
+            }
+            setColor(cr, hex(0xD9B39C), 0.6);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
             break;
         }
     }

@@ -169,6 +169,7 @@ TEST_F(ActionManagerTest, AnActionRunsOnOneNodeAtATime) {
     scene->addChild(second);
     auto* move = MoveBy::create(0.5f, Vec2(10, 0));
     first->runAction(move);
+    h.expectErrorLog("action already running");
     second->runAction(move);
     EXPECT_TRUE(h.logged("already running"));
     h.frames(30);

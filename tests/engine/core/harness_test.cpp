@@ -7,9 +7,11 @@
 
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/EventListenerTouch.h"
 #include "engine/scene/Layer.h"
@@ -112,6 +114,21 @@ TEST_F(HarnessTest, AMissingAssetFailsTheTestUnlessAllowed) {
     h.allowMissingAssets(true);
     Sprite::create("no/other.png");
     EXPECT_EQ(h.missingAssets(), (std::vector<std::string>{"no/such.png", "no/other.png"}));
+}
+
+TEST_F(HarnessTest, AnErrorLineFailsTheTestUnlessExpected) {
+    EXPECT_NONFATAL_FAILURE(VE_LOGE("probe", "disk on fire"), "error logged [probe] disk on fire");
+    VE_LOGW("probe", "a warning is no failure");
+    h.expectErrorLog("disk on fire");
+    VE_LOGE("probe", "the disk on fire again");
+    EXPECT_EQ(h.countLogs("disk on fire"), 2u);
+    EXPECT_NONFATAL_FAILURE(VE_LOGE("probe", "another fault"), "another fault");
+}
+
+TEST_F(HarnessTest, AnExpectedErrorLineThatNeverComesFailsAtTeardown) {
+    h.expectErrorLog("never logged");
+    EXPECT_NONFATAL_FAILURE(h.teardown(),
+                            "the expected error line \"never logged\" was not logged");
 }
 
 TEST_F(HarnessTest, GivesAFreshWritableFolderTheSeedAndARecordingUrlOpener) {

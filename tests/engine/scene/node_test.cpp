@@ -199,6 +199,7 @@ TEST_F(NodeTest, AChildWithAParentIsRefused) {
     Node* p2 = Node::create();
     Node* child = Node::create();
     p1->addChild(child);
+    h.expectErrorLog("addChild of a node that already has a parent");
     p2->addChild(child);
     EXPECT_EQ(child->getParent(), p1);
     EXPECT_EQ(p2->getChildrenCount(), 0u);

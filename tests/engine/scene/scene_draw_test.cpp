@@ -10,7 +10,6 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/SurfaceGLView.h"
-#include "engine/core/TransitionFade.h"
 #include "engine/render/GLHeaders.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLSurface.h"
@@ -23,6 +22,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
+#include "engine/scene/TransitionFade.h"
 #include "tests/engine/render/RenderTestUtil.h"
 #include "tests/engine/scene/SceneDrawUtil.h"
 #include "tests/support/Harness.h"

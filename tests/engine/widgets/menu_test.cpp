@@ -259,6 +259,7 @@ TEST_F(MenuTest, ImagesCanBeSwappedAndTheItemTakesTheNewSize) {
     // The item's opacity reaches the images shown in it.
     a->setOpacity(150);
     EXPECT_EQ(a->getNormalImage()->getDisplayedOpacity(), 150);
+    h.expectErrorLog("menu item without a normal image");
     EXPECT_EQ(MenuItemSprite::create(nullptr, nullptr), nullptr);
 }
 

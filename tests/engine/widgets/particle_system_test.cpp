@@ -438,6 +438,7 @@ TEST_F(ParticleSystemTest, AnEmbeddedImageThatDoesNotDecodeFallsBackOnceToTheFil
         .string("textureImageData", PlistBuilder::gzipBase64(junk));
     write("junk.plist", file.xml());
     h.clearLogs();
+    h.expectErrorLog("the embedded image does not decode");
     ParticleSystem* a = ParticleSystem::create("junk.plist");
     ParticleSystem* b = ParticleSystem::create("junk.plist");
     ASSERT_TRUE(a && b);
@@ -452,6 +453,7 @@ struct BrokenCase {
     const char* what;
     std::string text;  // empty: no file at all
     bool created;
+    const char* error = nullptr;  // the error line it logs, if any
 };
 void PrintTo(const BrokenCase& c, std::ostream* os) {
     *os << c.what;
@@ -464,6 +466,8 @@ class BrokenParticleFile : public ParticleSystemTest,
 TEST_P(BrokenParticleFile, NeverCrashesOrHangs) {
     const BrokenCase& c = GetParam();
     h.allowMissingAssets(true);
+    if (c.error)
+        h.expectErrorLog(c.error);
     drawFrames();
     if (!c.text.empty())
         write("broken.plist", c.text);
@@ -492,9 +496,10 @@ std::vector<BrokenCase> brokenCases() {
     };
     return {
         {"no file", "", false},
-        {"not XML", "\x89PNG\r\n\x1a\n", false},
-        {"truncated", PlistBuilder().xml().substr(0, 200), false},
-        {"no emitter keys", "<plist><dict><key>x</key><real>1</real></dict></plist>", false},
+        {"not XML", "\x89PNG\r\n\x1a\n", false, "malformed XML"},
+        {"truncated", PlistBuilder().xml().substr(0, 200), false, "malformed XML"},
+        {"no emitter keys", "<plist><dict><key>x</key><real>1</real></dict></plist>", false,
+         "none of the emitter keys is present"},
         {"absurd pool and no life",
          PlistBuilder().real("maxParticles", 1e9).real("particleLifespan", 0).xml(), true},
         {"a full pool every frame",
@@ -536,10 +541,11 @@ TEST_F(ParticleSystemTest, TheFuzzSeedsMakeEmittersOrNothing) {
     // The source tree from the environment, else from where this file was compiled.
     const char* env = std::getenv("VP_SOURCE_DIR");
     fs::path source = env ? fs::path(env) : fs::path(__FILE__).parent_path() / "../../..";
-    fs::path corpus = source / "fuzz" / "corpus";
+    fs::path corpus = source / "fuzz" / "corpus" / "particle";
     if (!fs::is_directory(corpus))
         GTEST_SKIP() << "no fuzz corpus at " << corpus;
     h.allowMissingAssets(true);
+    h.expectErrorLog("not a usable particle file");
     drawFrames();
     int files = 0;
     for (const auto& entry : fs::directory_iterator(corpus)) {

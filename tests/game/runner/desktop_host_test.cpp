@@ -70,12 +70,10 @@ protected:
             host_->tick(kFrame);
     }
     std::optional<bool> callBoolean(const vp::host::HostMethod& m) {
-        return phone_.host.callStaticBoolean(phone_.host.classPath(), std::string(m.name),
-                                             std::string(m.signature));
+        return phone_.host.callStaticBoolean(phone_.host.classPath(), m);
     }
     bool callVoid(const vp::host::HostMethod& m) {
-        return phone_.host.callStaticVoid(phone_.host.classPath(), std::string(m.name),
-                                          std::string(m.signature));
+        return phone_.host.callStaticVoid(phone_.host.classPath(), m);
     }
     void tapAt(ve::Vec2 p) {
         overlay_->touchBegan(p);
@@ -176,9 +174,8 @@ TEST_F(DesktopHostTest, TheShareSheetCopiesThePictureAndReportsDoneAfterASecond)
     ASSERT_TRUE(callVoid(vp::host::kShowLoadingBar));
     EXPECT_TRUE(overlay_->isShown("loading"));
     EXPECT_FALSE(overlay_->hasModal()) << "a share that never comes must not lock the game";
-    ASSERT_TRUE(phone_.host.callStaticVoidString(
-        phone_.host.classPath(), std::string(vp::host::kSharePhoto.name),
-        std::string(vp::host::kSharePhoto.signature), picture));
+    ASSERT_TRUE(
+        phone_.host.callStaticVoidString(phone_.host.classPath(), vp::host::kSharePhoto, picture));
     std::ifstream copy(dataDir_ + "shared/Saved_Image.png", std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(copy)), std::istreambuf_iterator<char>());
     EXPECT_EQ(bytes, "picture bytes");
@@ -190,11 +187,20 @@ TEST_F(DesktopHostTest, TheShareSheetCopiesThePictureAndReportsDoneAfterASecond)
     EXPECT_FALSE(overlay_->isShown("loading"));
 }
 
+TEST_F(DesktopHostTest, TheGameTakesTheLoadingIndicatorDownWhenAShareEndsEarly) {
+    start(AdAnswer::Reward);
+    ASSERT_TRUE(callVoid(vp::host::kShowLoadingBar));
+    EXPECT_TRUE(overlay_->isShown("loading"));
+    ASSERT_TRUE(callVoid(vp::host::kHideLoadingBar));
+    EXPECT_FALSE(overlay_->isShown("loading"));
+    frames(120);
+    EXPECT_TRUE(callbacks().empty()) << "no share was made, so none is reported";
+}
+
 TEST_F(DesktopHostTest, AShareOfAMissingPictureIsStillReportedDone) {
     start(AdAnswer::Reward);
-    phone_.host.callStaticVoidString(
-        phone_.host.classPath(), std::string(vp::host::kSharePhoto.name),
-        std::string(vp::host::kSharePhoto.signature), dataDir_ + "nothing.png");
+    phone_.host.callStaticVoidString(phone_.host.classPath(), vp::host::kSharePhoto,
+                                     dataDir_ + "nothing.png");
     frames(60);
     EXPECT_EQ(callbacks(), std::vector<std::string>{"saveShareCallback"});
     EXPECT_FALSE(fs::exists(dataDir_ + "shared/nothing.png"));

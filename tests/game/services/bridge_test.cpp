@@ -334,8 +334,9 @@ TEST_F(BridgeTest, CallbackFromAnotherThreadWaitsForTheNextFrame) {
 }
 
 TEST_F(BridgeTest, UnusableBannerHeightsAreIgnored) {
+    // A banner as tall as the frame would leave the game no room: it is no height either.
     for (float height : {std::numeric_limits<float>::quiet_NaN(), -5.0f, 5000.0f,
-                         std::numeric_limits<float>::infinity()}) {
+                         std::numeric_limits<float>::infinity(), 1136.0f}) {
         h.clearLogs();
         h.hostCallbackFloat("resetviewscale", height);
         h.phone().ads.setBannerHeight("home", height);
@@ -349,9 +350,37 @@ TEST_F(BridgeTest, UnusableBannerHeightsAreIgnored) {
     h.hostCallbackFloat("resetviewscale", 0);
     h.frames(1);
     EXPECT_FLOAT_EQ(h.store().getFloatForKey("AdScaleRatio"), 1.0f);
-    h.hostCallbackFloat("resetviewscale", 1136);
+    h.hostCallbackFloat("resetviewscale", 1135);
     h.frames(1);
-    EXPECT_FLOAT_EQ(h.store().getFloatForKey("AdScaleRatio"), 0.0f);
+    EXPECT_NEAR(h.store().getFloatForKey("AdScaleRatio"), 1.0f / 1136, 1e-6);
+    EXPECT_GT(h.store().getFloatForKey("AdScaleRatio"), 0.0f);
+}
+
+// A saved ratio outside (0, 1] is no banner room: the next scene keeps its full height.
+class SavedRatioTable : public BridgeTest, public testing::WithParamInterface<float> {};
+
+TEST_P(SavedRatioTable, NextSceneKeepsItsFullHeight) {
+    h.store().setFloatForKey("AdScaleRatio", GetParam());
+    ve::Director::getInstance()->replaceScene(ve::Scene::create());
+    h.frames(1);
+    EXPECT_FLOAT_EQ(scene()->getScaleY(), 1.0f);
+}
+
+std::string ratioName(const testing::TestParamInfo<float>& info) {
+    const char* const names[] = {"Zero", "Negative", "AboveOne", "NotANumber"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Unusable, SavedRatioTable,
+                         testing::Values(0.0f, -0.5f, 1.5f,
+                                         std::numeric_limits<float>::quiet_NaN()),
+                         ratioName);
+
+TEST_F(BridgeTest, SavedRatioWithinRangeSquashesTheNextScene) {
+    h.store().setFloatForKey("AdScaleRatio", 0.25f);
+    ve::Director::getInstance()->replaceScene(ve::Scene::create());
+    h.frames(1);
+    EXPECT_FLOAT_EQ(scene()->getScaleY(), 0.25f);
 }
 
 TEST_F(BridgeTest, HostBannerGivesWayToAdMob) {
@@ -398,6 +427,30 @@ TEST_F(BridgeTest, HostRequests) {
     EXPECT_EQ(isShareRunning, 1);
     h.frames(1);
     EXPECT_EQ(isShareRunning, 0);
+}
+
+// Without the share sheet's call no "saveShareCallback" comes: the share must end at once, or
+// sharing stays refused for the rest of the process.
+TEST_F(BridgeTest, AShareTheHostCannotTakeEndsAtOnceAndTakesTheLoadingIndicatorDown) {
+    h.phone().host.setMissing("sharePhoto");
+    isShareRunning = 1;
+    bridge->openShareSheet("/data/Saved_Image.png");
+    EXPECT_EQ(isShareRunning, 0);
+    EXPECT_EQ(h.takeHostCalls(), std::vector<std::string>{"hideLoadingBar"});
+
+    // A host without the indicator's hide call is skipped, as every missing method is.
+    h.phone().host.setMissing("hideLoadingBar");
+    isShareRunning = 1;
+    bridge->openShareSheet("/data/Saved_Image.png");
+    EXPECT_EQ(isShareRunning, 0);
+    EXPECT_TRUE(h.takeHostCalls().empty());
+}
+
+TEST_F(BridgeTest, AShareTheHostTakesRunsUntilItsCallback) {
+    isShareRunning = 1;
+    bridge->openShareSheet("/data/Saved_Image.png");
+    EXPECT_EQ(isShareRunning, 1);
+    EXPECT_EQ(h.takeHostCalls(), std::vector<std::string>{"sharePhoto /data/Saved_Image.png"});
 }
 
 }  // namespace

@@ -39,19 +39,21 @@ std::string callHost() {
     vp::host::JniHostActivity host;
     const std::string cls = vp::settings::kHostClass;
     std::string out;
-    out += "showApplovinFullAd=" + asText(host.callStaticBoolean(cls, "showApplovinFullAd", "()Z"));
     out +=
-        " showStartAppFullAd=" + asText(host.callStaticBoolean(cls, "showStartAppFullAd", "()Z"));
-    out += " BannerLoad=" + asText(host.callStaticVoid(cls, "BannerLoad", "()V"));
-    out += " showLoadingBar=" + asText(host.callStaticVoid(cls, "showLoadingBar", "()V"));
-    out += " showExitPop=" + asText(host.callStaticVoid(cls, "showExitPop", "()V"));
+        "showApplovinFullAd=" + asText(host.callStaticBoolean(cls, {"showApplovinFullAd", "()Z"}));
+    out +=
+        " showStartAppFullAd=" + asText(host.callStaticBoolean(cls, {"showStartAppFullAd", "()Z"}));
+    out += " BannerLoad=" + asText(host.callStaticVoid(cls, {"BannerLoad", "()V"}));
+    out += " showLoadingBar=" + asText(host.callStaticVoid(cls, {"showLoadingBar", "()V"}));
+    out += " hideLoadingBar=" + asText(host.callStaticVoid(cls, {"hideLoadingBar", "()V"}));
+    out += " showExitPop=" + asText(host.callStaticVoid(cls, {"showExitPop", "()V"}));
     out += " sharePhoto=" +
-           asText(host.callStaticVoidString(cls, "sharePhoto", "(Ljava/lang/String;)V",
+           asText(host.callStaticVoidString(cls, {"sharePhoto", "(Ljava/lang/String;)V"},
                                             "/data/Saved_Image \xC3\xA9\xF0\x9F\x98\x80.png"));
     out += " otherClass=" +
-           asText(host.callStaticVoid("org/example/NoSuchActivity", "showExitPop", "()V"));
+           asText(host.callStaticVoid("org/example/NoSuchActivity", {"showExitPop", "()V"}));
     out += " hasBannerUnLoad=" +
-           asText(std::optional<bool>(host.hasStaticMethod(cls, "BannerUnLoad", "()V")));
+           asText(std::optional<bool>(host.hasStaticMethod(cls, {"BannerUnLoad", "()V"})));
     return out;
 }
 

@@ -11,9 +11,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/HeadlessSurface.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/GameGlobals.h"
-#include "game/services/CommanBridge.h"
-#include "host/NativeMethods.h"
+#include "game/app/ModuleProcess.h"
 #include "tools/artgen/Manifest.h"
 
 namespace vp::test {
@@ -30,26 +28,15 @@ GameHarness::~GameHarness() {
 
 void GameHarness::freshProcessState() {
     // The store reopens in this harness's writable folder on first use.
-    ve::KeyValueStore::destroyInstance();
-    resetGameGlobals();
-    vp::host::NativeMethods::shared().clear();
-    CommanBridge::getInstance()->resetForNewProcess();
-    installPhone();
+    if (phone_)
+        phone_->uninstall();
+    phone_ = std::make_unique<vp::host::SimulatedPhone>();
+    startFreshModuleProcess(phone_->host, phone_->ads);
     installUrlOpener();
     ve::AudioEngine& audio = ve::AudioEngine::getInstance();
     audio.useRecordingBackend(true);
     audio.end();
     audio.clearRecords();
-}
-
-void GameHarness::installPhone() {
-    if (phone_)
-        phone_->uninstall();
-    phone_ = std::make_unique<vp::host::SimulatedPhone>();
-    phone_->install();
-    CommanBridge* bridge = CommanBridge::getInstance();
-    bridge->setHost(&phone_->host);
-    bridge->setAdPlugin(&phone_->ads);
 }
 
 void GameHarness::installUrlOpener() {
@@ -131,9 +118,7 @@ std::optional<ve::Image> GameHarness::readFrame() const {
 
 void GameHarness::beforeTeardown() {
     ve::Director::getInstance()->setRenderer(nullptr);
-    vp::host::NativeMethods::shared().clear();
-    CommanBridge::getInstance()->resetForNewProcess();
-    ve::Director::getInstance()->setReplaceSceneHook({});
+    endModuleProcess();
     if (phone_)
         phone_->uninstall();
     // Closed while the writable folder still exists.

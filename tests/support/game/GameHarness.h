@@ -111,7 +111,6 @@ private:
     bool readyForFirstLaunch();
     void prepareRelaunch();
     void freshProcessState();
-    void installPhone();
     void installUrlOpener();
     void checkStageNames();
 

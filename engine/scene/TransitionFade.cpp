@@ -1,5 +1,5 @@
 // TransitionFade: the veil's fade out and in, as one action sequence.
-#include "engine/core/TransitionFade.h"
+#include "engine/scene/TransitionFade.h"
 
 #include <limits>
 
