@@ -151,10 +151,14 @@ TEST(MakeupScene, PanelsComeInAndTheColourPanelStaysHiddenUntilItGrows) {
     EXPECT_FALSE(GameHarness::isShown(mk->getColourPanel()) &&
                  GameHarness::worldBox(mk->getColourPanel()).size.width > 0);
     EXPECT_EQ(mk->getThumbPanel()->getPosition(), ve::Vec2(800, 625));
-    h.advance(1.9f);
+    h.advance(1.8f);
     EXPECT_EQ(mk->getColourPanel()->getScaleX(), 0.0f);
     EXPECT_EQ(mk->getThumbPanel()->getPosition(), ve::Vec2(575, 625));
-    h.advance(0.75f);
+    // The hidden slider takes no finger: a drag where it will be changes no tint.
+    h.drag({50, 420}, {50, 760}, 5);
+    EXPECT_FLOAT_EQ(MakeUpItemColor[1], 0.4f);
+    EXPECT_EQ(mk->getColourPanel()->getScaleX(), 0.0f);
+    h.advance(0.8f);
     EXPECT_FLOAT_EQ(mk->getColourPanel()->getScaleX(), 1.0f);
     EXPECT_FLOAT_EQ(mk->getColourPanel()->getRotation(), -90.0f);
     EXPECT_FLOAT_EQ(MakeUpItemColor[1], 0.4f);
