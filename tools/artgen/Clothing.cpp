@@ -439,9 +439,15 @@ void drawNecklace(cairo_t* cr, int v, Rgb c) {
             const double a = M_PI * (0.12 + 0.76 * k / 12.0);
             ellipse(cr, 320 + std::cos(a) * 44, 330 + std::sin(a) * 44, 5.5, 5.5);
         }
-        // Pastel pearls of the variant's colour, so a tint shows on them.
-        fillVertical(cr, lighter(c, 0.55), lighter(c, 0.15), 340, 390);
-        setColor(cr, inkOf(c));
+        // Pastel pearls of the variant's colour, so a tint shows on them; the second round
+        // paler, with a silver rim.
+        if (secondRound(v)) {
+            fillVertical(cr, lighter(c, 0.4), c, 340, 390);
+            setColor(cr, hex(0xB8A8C8));
+        } else {
+            fillVertical(cr, lighter(c, 0.55), lighter(c, 0.15), 340, 390);
+            setColor(cr, inkOf(c));
+        }
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
         return;
@@ -486,7 +492,7 @@ void drawEarrings(cairo_t* cr, int v, Rgb c) {
         const double x = 320 + side * 90, y = 220;
         cairo_new_path(cr);
         switch (kind) {
-            case 0:  // hoops: gold, or the stone's colour in the second round
+            case 0:  // hoops (the second round's in its stone colour, so a tint shows)
                 cairo_arc(cr, x, y + 14, 12, 0, 2 * M_PI);
                 setColor(cr, secondRound(v) ? c : jewelMetal(v));
                 cairo_set_line_width(cr, 3.5);

@@ -86,6 +86,7 @@ TEST(DressupCamera, ThePictureHasNoControlsAndFullScaleUnderABanner) {
 TEST(DressupCamera, AFailedCaptureGivesTheControlsAndTheBannerScaleBackAndEndsTheShare) {
     GameHarness h;  // drawing off: the capture reports failure
     ASSERT_FALSE(h.isDrawing());
+    h.expectErrorLog("screen capture into Saved_Image.png failed");
     Dressup_View* view = openDressup(h);
     ASSERT_NE(view, nullptr);
     banner(h);
@@ -113,6 +114,7 @@ TEST(DressupCamera, AFailedCaptureGivesTheControlsAndTheBannerScaleBackAndEndsTh
 
 TEST(DressupCamera, WithoutABannerThePictureScaleIsLeftAlone) {
     GameHarness h;
+    h.expectErrorLog("screen capture into Saved_Image.png failed");  // drawing off
     Dressup_View* view = openDressup(h);
     ASSERT_NE(view, nullptr);
     h.tapNode(view->getCameraButton());

@@ -131,7 +131,8 @@ TEST_F(Locks, WhileCountingOnlyApplyAndTheCameraAnswer) {
     h.advance(0.6f);
     EXPECT_NE(running<Dressup_View>(h), nullptr);
 
-    // The camera still captures.
+    // The camera still captures (and fails, drawing off).
+    h.expectErrorLog("screen capture into Saved_Image.png failed");
     h.takeHostCalls();
     h.tapNode(view->getCameraButton());
     h.advance(0.1f);

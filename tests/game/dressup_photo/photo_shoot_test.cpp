@@ -368,6 +368,8 @@ TEST_F(PhotoShoot, AnUnsavablePhotoIsLoggedNothingSpinsInAndInputComesBack) {
     // A folder where the photo should go: the file cannot be written.
     fs::remove(Photo_shoot::photoPath());
     fs::create_directory(Photo_shoot::photoPath());
+    h.expectErrorLog("cannot write");
+    h.expectErrorLog("could not be saved");
     h.tap(kCameraButton);
     EXPECT_TRUE(h.logged("could not be saved")) << "the failure is logged";
     EXPECT_EQ(phase5(), 1) << "the contest opens all the same";
@@ -391,6 +393,7 @@ TEST_F(PhotoShoot, APhotoThatCannotBeReadBackIsLoggedAndNothingSpinsIn) {
     h.tap(kCameraButton);
     ASSERT_TRUE(fs::exists(Photo_shoot::photoPath()));
     fs::remove(Photo_shoot::photoPath());  // gone before it is shown
+    h.expectErrorLog("could not be read back");
     h.advance(Photo_shoot::kPhotoDelay + 0.1f);
     EXPECT_TRUE(h.logged("could not be read back"));
     EXPECT_EQ(photoLayer(), nullptr);
