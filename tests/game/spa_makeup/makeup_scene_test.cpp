@@ -277,6 +277,28 @@ TEST(MakeupScene, ACategoryButtonSwitchesTheListTheSliderAndTheHighlight) {
     EXPECT_TRUE(reachable(mk, 10));
 }
 
+// During a slide the page being left still answers; a category chosen there gets the highlight
+// back only when a slide ends on its page, never at a point its button is sliding away from.
+TEST(MakeupScene, ACategoryChosenMidSlideGetsItsHighlightWhenItsPageIsBack) {
+    GameHarness h;
+    Makeup* mk = openMakeup(h);
+    ASSERT_NE(mk, nullptr);
+    h.tap(centreOf(mk->getNextArrow()));
+    h.advance(0.1f);
+    const ve::Vec2 button2 = centreOf(mk->getCategoryButton(2));
+    EXPECT_LT(button2.x, 468 - 50) << "on its way out";
+    h.tap(button2);
+    h.frames(1);
+    EXPECT_EQ(mk->getCurrentCategory(), 2);
+    EXPECT_TRUE(parked(mk->getHighlight()));
+    h.advance(kPageSlid);
+    EXPECT_EQ(mk->getCurrentPage(), 1);
+    EXPECT_TRUE(parked(mk->getHighlight()));
+    h.tap(centreOf(mk->getPreviousArrow()));
+    h.advance(kPageSlid);
+    EXPECT_EQ(mk->getHighlight()->getPosition(), ve::Vec2(468, 113));
+}
+
 // A scene being left keeps running through the 0.5 s fade: its delayed touch enabling does not
 // run any more, so it takes no input on its way out.
 TEST(MakeupScene, ALeftSceneKeepsItsTouchesOff) {
