@@ -8,6 +8,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
+#include "game/app/Controls.h"
 #include "game/app/DesignSpace.h"
 #include "game/app/GameGlobals.h"
 #include "game/services/CommanBridge.h"
@@ -99,31 +100,25 @@ bool RatePopup::init() {
         panel_->addChild(rate_);
     }
 
-    touchListener_ = ve::EventListenerTouchAllAtOnce::create();
-    if (touchListener_) {
-        touchListener_->onTouchesBegan = [this](const std::vector<ve::Touch*>& t, ve::Event* e) {
-            if (!t.empty())
-                onTouchesBegan(t, e);
-        };
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_, this);
-    }
+    controls::TouchHandlers handlers;
+    handlers.began = [this](const std::vector<ve::Touch*>& t, ve::Event* e) {
+        onTouchesBegan(t, e);
+    };
+    touchListener_ = controls::addTouchListener(this, std::move(handlers));
 
     isReviewRunning = 1;
     return true;
 }
 
-bool RatePopup::answers(const ve::Node* button, const ve::Vec2& panelPoint) const {
-    if (!button || button->getNumberOfRunningActions() > 0)
-        return false;
-    // A button of scale 0 has an empty box and cannot be hit, not even at its centre.
-    const ve::Rect box = button->getBoundingBox();
-    return box.size.width > 0 && box.size.height > 0 && box.containsPoint(panelPoint);
+bool RatePopup::answers(const ve::Node* button, const ve::Vec2& worldPoint) const {
+    // A button of scale 0 cannot be hit, not even at its centre.
+    return button && button->getNumberOfRunningActions() == 0 && controls::hits(button, worldPoint);
 }
 
 void RatePopup::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event*) {
     if (!panel_ || !touches.front())
         return;
-    const ve::Vec2 point = panel_->convertToNodeSpace(touches.front()->getLocation());
+    const ve::Vec2 point = touches.front()->getLocation();
     CommanBridge* bridge = CommanBridge::getInstance();
 
     // The bridge may remove this popup from inside the call: keep it until the frame ends.
@@ -153,7 +148,7 @@ void RatePopup::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event
         return;
     }
     for (int n = 1; n <= kStars; ++n) {
-        if (stars_[n - 1] && stars_[n - 1]->getBoundingBox().containsPoint(point)) {
+        if (controls::hits(stars_[n - 1], point)) {
             chooseRating(n);
             return;
         }
@@ -175,10 +170,5 @@ void RatePopup::chooseRating(int n) {
 }
 
 void RatePopup::jellyEffect(ve::Node* button) {
-    if (!button)
-        return;
-    const DesignFactors f = designFactors();
-    button->runAction(ve::Sequence::create(ve::ScaleTo::create(kJellyStep, 0.9f * f.sx, f.sy),
-                                           ve::ScaleTo::create(kJellyStep, f.sx, 0.9f * f.sy),
-                                           ve::ScaleTo::create(kJellyStep, f.s)));
+    controls::jellyEffect(button, kJellyStep);
 }

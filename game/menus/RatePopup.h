@@ -46,8 +46,8 @@ public:
 
 private:
     void onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event* event);
-    // The control's box in the panel's space contains the point, and it is not squashing.
-    bool answers(const ve::Node* button, const ve::Vec2& panelPoint) const;
+    // The button is hit at the world point and is not squashing.
+    bool answers(const ve::Node* button, const ve::Vec2& worldPoint) const;
     void chooseRating(int n);
 
     ve::MenuItemImage* backdrop_ = nullptr;

@@ -15,6 +15,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
+#include "game/app/Controls.h"
 #include "game/app/DesignSpace.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
@@ -54,13 +55,8 @@ bool SettingPanel::init() {
     if (!Layer::init())
         return false;
 
-    keyboardListener_ = ve::EventListenerKeyboard::create();
-    if (keyboardListener_) {
-        keyboardListener_->onKeyReleased = [this](ve::EventKeyboard::KeyCode code, ve::Event* e) {
-            onKeyReleased(code, e);
-        };
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboardListener_, this);
-    }
+    keyboardListener_ = controls::addKeyReleasedListener(
+        this, [this](ve::EventKeyboard::KeyCode code, ve::Event* e) { onKeyReleased(code, e); });
 
     direction_ = kUnfoldRight;
     open_ = 0;
@@ -237,12 +233,7 @@ void SettingPanel::fold() {
 }
 
 void SettingPanel::jellyEffect(ve::Node* button) {
-    if (!button)
-        return;
-    const DesignFactors f = designFactors();
-    button->runAction(ve::Sequence::create(ve::ScaleTo::create(kJellyStep, 0.9f * f.sx, f.sy),
-                                           ve::ScaleTo::create(kJellyStep, f.sx, 0.9f * f.sy),
-                                           ve::ScaleTo::create(kJellyStep, f.s)));
+    controls::jellyEffect(button, kJellyStep);
 }
 
 void SettingPanel::level_btn_effect() {
