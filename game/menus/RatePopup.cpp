@@ -17,6 +17,13 @@
 namespace {
 constexpr float kJellyStep = 0.2f;
 constexpr uint8_t kBackdropOpacity = 150;
+// The stars stand in a row across the panel: the first at x 93, then every 99 points.
+constexpr float kFirstStarX = 93;
+constexpr float kStarSpacing = 99;
+
+float starX(int tag) {
+    return kFirstStarX + kStarSpacing * static_cast<float>(tag - RatePopup::kTagFirstStar);
+}
 }  // namespace
 
 bool RatePopup::init() {
@@ -71,7 +78,7 @@ bool RatePopup::init() {
         if (!star)
             continue;
         star->setTag(tag);
-        star->setPosition(static_cast<float>(99 * tag - 9906), 0.55f * p.height);
+        star->setPosition(starX(tag), 0.55f * p.height);
         panel_->addChild(star);
         const int i = tag - kTagFirstStar;
         stars_[i] = star;

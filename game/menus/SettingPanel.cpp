@@ -59,7 +59,7 @@ bool SettingPanel::init() {
         this, [this](ve::EventKeyboard::KeyCode code, ve::Event* e) { onKeyReleased(code, e); });
 
     direction_ = kUnfoldRight;
-    open_ = 0;
+    open_ = false;
 
     const DesignFactors f = designFactors();
     for (int i = 0; i < 4; ++i) {
@@ -140,7 +140,7 @@ void SettingPanel::settingAction(ve::Ref* sender) {
         case kTagMenu:
             tapSound();
             jellyEffect(button);
-            if (open_ == 1) {
+            if (open_) {
                 fold();
             } else {
                 tapSound();
@@ -196,7 +196,7 @@ void SettingPanel::scheduleEnablePanel(float delay) {
 }
 
 void SettingPanel::unfold() {
-    open_ = 1;
+    open_ = true;
     disablePanel();
     scheduleEnablePanel(kAfterUnfoldDelay);
 
@@ -218,7 +218,7 @@ void SettingPanel::unfold() {
 }
 
 void SettingPanel::fold() {
-    open_ = 0;
+    open_ = false;
     disablePanel();
     // Folded buttons take no taps: a re-enable still pending from the unfold must not come.
     unschedule(kEnablePanelJob);
@@ -253,7 +253,7 @@ void SettingPanel::level_btn_effect() {
 
 void SettingPanel::penal_open() {
     tapSound();
-    if (open_ == 1) {
+    if (open_) {
         scheduleOnce([this](float) { level_btn_effect(); }, kPulseWhenOpen, kPulseJob);
     } else {
         unfold();

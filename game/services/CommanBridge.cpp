@@ -93,8 +93,9 @@ void CommanBridge::registerNativeMethods(vp::host::NativeMethods& table) {
         table.setVoidHandler(name,
                              [method] { onGameThread([method] { (getInstance()->*method)(); }); });
     };
-    table.setVoidHandler("resetviewscale1",
-                         [] { onGameThread([] { getInstance()->setViewScaleRatio(1.0f, 2); }); });
+    table.setVoidHandler("resetviewscale1", [] {
+        onGameThread([] { getInstance()->setViewScaleRatio(1.0f, BannerSource::Host); });
+    });
     queued("rewardAdSuccessCallback", &CommanBridge::rewardAdSuccess);
     queued("rewardAdFailedCallback", &CommanBridge::rewardAdFailed);
     queued("volumeOff", &CommanBridge::volumeOff);
@@ -300,8 +301,8 @@ void CommanBridge::resetViewScale() {
     scene->runAction(ve::ScaleTo::create(kBannerScaleSeconds, 1.0f, savedBannerScale()));
 }
 
-void CommanBridge::setViewScaleRatio(float ratio, int source) {
-    if (source == 2 && adPlugin().isAvailable(str(vp::host::kAdHome))) {
+void CommanBridge::setViewScaleRatio(float ratio, BannerSource source) {
+    if (source == BannerSource::Host && adPlugin().isAvailable(str(vp::host::kAdHome))) {
         if (static_cast<double>(ratio) < 0.99)
             hideBannerAd();
         return;
@@ -329,7 +330,7 @@ std::optional<float> bannerRatio(float height, const char* source) {
 
 void CommanBridge::onHostBannerHeight(float heightPixels) {
     if (std::optional<float> ratio = bannerRatio(heightPixels, "host")) {
-        setViewScaleRatio(*ratio, 2);
+        setViewScaleRatio(*ratio, BannerSource::Host);
     }
 }
 
@@ -342,7 +343,7 @@ void CommanBridge::onBannerReceived(const std::string& name) {
         std::optional<float> ratio = bannerRatio(bridge->adPlugin().getBannerHeight(name), "AdMob");
         bridge->hideBannerAd();
         if (ratio)
-            bridge->setViewScaleRatio(*ratio, 1);
+            bridge->setViewScaleRatio(*ratio, BannerSource::AdMob);
     });
 }
 

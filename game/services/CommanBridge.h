@@ -64,8 +64,9 @@ public:
     void volumeOn();
     void shareDone();
     void resetViewScale();
-    // source 1 = AdMob banner, 2 = host banner.
-    void setViewScaleRatio(float ratio, int source);
+    // Who reports a banner: the AdMob plug-in or the host's own (AppLovin) banner.
+    enum class BannerSource { AdMob = 1, Host = 2 };
+    void setViewScaleRatio(float ratio, BannerSource source);
     // The host's banner report: 1 - height / CurscreenSize.height, or ignored (with a log
     // line) unless the height is a finite number in [0, CurscreenSize.height).
     void onHostBannerHeight(float heightPixels);
