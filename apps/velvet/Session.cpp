@@ -121,6 +121,9 @@ Session::~Session() {
     desktop_.reset();
     if (phone_)
         phone_->uninstall();
+    // Scenes go while the game still exists; then again once it is gone, because an
+    // application's destructor may still release nodes or schedule work (the game's does not
+    // today) and the next session must start from nothing.
     director->reset();
     destroyGameApp();
     director->reset();

@@ -1,6 +1,8 @@
 // The rate popup: layout, star choice, the bottom buttons and close, all through the bridge.
 #include "game/menus/RatePopup.h"
 
+#include <utility>
+
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerTouch.h"
@@ -27,11 +29,22 @@ float starX(int tag) {
 }  // namespace
 
 bool RatePopup::init() {
-    if (!Layer::init())
+    if (!Layer::init() || !addBackdrop() || !addPanel())
         return false;
-    const DesignFactors f = designFactors();
+    addStars();
+    addBottomButtons();
+    controls::TouchHandlers handlers;
+    handlers.began = [this](const std::vector<ve::Touch*>& t, ve::Event* e) {
+        onTouchesBegan(t, e);
+    };
+    touchListener_ = controls::addTouchListener(this, std::move(handlers));
+    isReviewRunning = 1;
+    return true;
+}
 
-    // The backdrop: a disabled menu item (it reacts to nothing) over the whole screen.
+bool RatePopup::addBackdrop() {
+    // A disabled menu item (it reacts to nothing) over the whole screen.
+    const DesignFactors f = designFactors();
     backdrop_ = ve::MenuItemImage::create("RP_BG.png", "RP_BG.png");
     ve::Menu* menu = ve::Menu::create();
     if (!backdrop_ || !menu)
@@ -53,7 +66,12 @@ bool RatePopup::init() {
     menu->setPosition(ve::Vec2::ZERO);
     menu->addChild(backdrop_);
     addChild(menu);
+    return true;
+}
 
+bool RatePopup::addPanel() {
+    // The panel in the middle of the backdrop, with the title and the close button.
+    const DesignFactors f = designFactors();
     panel_ = ve::Sprite::create("RP_Back_Panel.png");
     if (!panel_)
         return false;
@@ -62,7 +80,6 @@ bool RatePopup::init() {
     panel_->setPosition(backdropSize.width / 2, backdropSize.height / 2);
     backdrop_->addChild(panel_);
     const ve::Size p = panel_->getContentSize();
-
     if (ve::Sprite* title = ve::Sprite::create("RP_Rate_Us.png")) {
         title->setPosition(p.width / 2, 0.83f * p.height);
         panel_->addChild(title);
@@ -72,7 +89,12 @@ bool RatePopup::init() {
         close_->setPosition(537, 368);
         panel_->addChild(close_);
     }
+    return true;
+}
 
+void RatePopup::addStars() {
+    // Each star is an unlit image with its lit one hidden inside.
+    const ve::Size p = panel_->getContentSize();
     for (int tag = kTagFirstStar; tag < kTagFirstStar + kStars; ++tag) {
         ve::MenuItemImage* star = ve::MenuItemImage::create("RP_Star_Off.png", "RP_Star_Off.png");
         if (!star)
@@ -90,31 +112,21 @@ bool RatePopup::init() {
             lit_[i] = lit;
         }
     }
+}
 
-    // The two bottom buttons share one place; neither shows before a star is chosen.
+void RatePopup::addBottomButtons() {
+    // The two share one place; neither shows before a star is chosen.
+    const ve::Size p = panel_->getContentSize();
     contact_ = ve::MenuItemImage::create("RP_Contect.png", "RP_Contect.png");
     rate_ = ve::MenuItemImage::create("RP_Rate.png", "RP_Rate.png");
-    if (contact_) {
-        contact_->setTag(kTagContact);
-        contact_->setPosition(p.width / 2, 0.25f * p.height);
-        contact_->setScale(0);
-        panel_->addChild(contact_);
+    for (auto [button, tag] : {std::pair{contact_, kTagContact}, std::pair{rate_, kTagRate}}) {
+        if (!button)
+            continue;
+        button->setTag(tag);
+        button->setPosition(p.width / 2, 0.25f * p.height);
+        button->setScale(0);
+        panel_->addChild(button);
     }
-    if (rate_) {
-        rate_->setTag(kTagRate);
-        rate_->setPosition(p.width / 2, 0.25f * p.height);
-        rate_->setScale(0);
-        panel_->addChild(rate_);
-    }
-
-    controls::TouchHandlers handlers;
-    handlers.began = [this](const std::vector<ve::Touch*>& t, ve::Event* e) {
-        onTouchesBegan(t, e);
-    };
-    touchListener_ = controls::addTouchListener(this, std::move(handlers));
-
-    isReviewRunning = 1;
-    return true;
 }
 
 bool RatePopup::answers(const ve::Node* button, const ve::Vec2& worldPoint) const {

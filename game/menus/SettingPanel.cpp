@@ -138,56 +138,69 @@ void SettingPanel::settingAction(ve::Ref* sender) {
 
     switch (tag) {
         case kTagMenu:
-            tapSound();
-            jellyEffect(button);
-            if (open_) {
-                fold();
-            } else {
-                tapSound();
-                unfold();
-            }
+            onMenuTapped(button);
             break;
         case kTagMap:
-            tapSound();
-            disablePanel();
-            scheduleEnablePanel(kAfterTapDelay);
-            jellyEffect(button);
-            scheduleOnce([this](float) { navigationLevel(); }, kNavigationDelay, kNavigationJob);
+            onMapTapped(button);
             break;
         case kTagSound:
-            jellyEffect(button);
-            if (isMusicOn)
-                tapSound();  // heard before the effects go quiet; none while they are off
-            setSoundImage(GameApp::toggleMusicAndSound());
-            disablePanel();
-            scheduleEnablePanel(kAfterTapDelay);
+            onSoundTapped(button);
             break;
-        case kTagShare: {
-            if (isShareRunning)
-                return;
-            tapSound();
-            jellyEffect(button);
-            disablePanel();
-            scheduleEnablePanel(kAfterTapDelay);
-            CommanBridge::getInstance()->showLoadingBar();
-            // Out of the picture, and the full view without the banner room.
-            setVisible(false);
-            if (ve::Scene* scene = ve::Director::getInstance()->getRunningScene()) {
-                scene->setScale(1.0f);
-            }
-            // The panel stays alive until the capture answers, even if its scene goes first.
-            ve::RefPtr<SettingPanel> self(this);
-            ve::captureScreen(
-                [self](bool succeeded, const std::string& path) {
-                    self->afterCaptured(succeeded, path);
-                },
-                kShareFile);
-            isShareRunning = 1;
+        case kTagShare:
+            onShareTapped(button);
             break;
-        }
         default:
             break;
     }
+}
+
+void SettingPanel::onMenuTapped(ve::MenuItemImage* button) {
+    tapSound();
+    jellyEffect(button);
+    if (open_) {
+        fold();
+    } else {
+        tapSound();
+        unfold();
+    }
+}
+
+void SettingPanel::onMapTapped(ve::MenuItemImage* button) {
+    tapSound();
+    disablePanel();
+    scheduleEnablePanel(kAfterTapDelay);
+    jellyEffect(button);
+    scheduleOnce([this](float) { navigationLevel(); }, kNavigationDelay, kNavigationJob);
+}
+
+void SettingPanel::onSoundTapped(ve::MenuItemImage* button) {
+    jellyEffect(button);
+    if (isMusicOn)
+        tapSound();  // heard before the effects go quiet; none while they are off
+    setSoundImage(GameApp::toggleMusicAndSound());
+    disablePanel();
+    scheduleEnablePanel(kAfterTapDelay);
+}
+
+void SettingPanel::onShareTapped(ve::MenuItemImage* button) {
+    if (isShareRunning)
+        return;
+    tapSound();
+    jellyEffect(button);
+    disablePanel();
+    scheduleEnablePanel(kAfterTapDelay);
+    CommanBridge::getInstance()->showLoadingBar();
+    // Out of the picture, and the full view without the banner room.
+    setVisible(false);
+    if (ve::Scene* scene = ve::Director::getInstance()->getRunningScene()) {
+        scene->setScale(1.0f);
+    }
+    // The panel stays alive until the capture answers, even if its scene goes first.
+    ve::RefPtr<SettingPanel> self(this);
+    ve::captureScreen(
+        [self](bool succeeded, const std::string& path) { self->afterCaptured(succeeded, path); },
+        kShareFile);
+    isShareRunning = 1;
 }
 
 void SettingPanel::scheduleEnablePanel(float delay) {

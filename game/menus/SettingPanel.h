@@ -69,6 +69,11 @@ public:
 
 private:
     void onKeyReleased(ve::EventKeyboard::KeyCode code, ve::Event* event);
+    // settingAction's four buttons, once the busy rule and the popup lock let the tap through.
+    void onMenuTapped(ve::MenuItemImage* button);
+    void onMapTapped(ve::MenuItemImage* button);
+    void onSoundTapped(ve::MenuItemImage* button);
+    void onShareTapped(ve::MenuItemImage* button);
     void unfold();
     void fold();
     // Re-enables the extra buttons `delay` seconds from now, replacing a pending re-enable.
