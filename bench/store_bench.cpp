@@ -1,15 +1,18 @@
 // Key-value store speed against a store that rewrites one XML file (write, fsync, rename) on
 // every flush. Both start holding 400 keys; three workloads each: (a) one set + flush, (b) 400
-// sets each followed by a flush, (c) the same 400 sets as one batch. Prints the ratios at the
-// end. The files go to VE_BENCH_DIR, or the system's temporary folder.
+// sets each followed by a flush, (c) the same 400 sets with one flush (a batch). Prints the six
+// medians and the ratios of like against like at the end. The files go to VE_BENCH_DIR, or the
+// system's temporary folder.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/base/FileUtils.h"
 #include "engine/platform/KeyValueStore.h"
@@ -168,7 +171,8 @@ BENCHMARK(BM_Xml_400SetsFlushEach)->UseRealTime()->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_Sqlite_400SetsOneBatch)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Xml_400SetsOneBatch)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// Console output plus a summary of the three ratios the store has to meet.
+// Console output plus a summary: the six figures (median over repetitions when
+// --benchmark_repetitions is given) and the ratios of like against like.
 class SummaryReporter : public benchmark::ConsoleReporter {
 public:
     SummaryReporter() : ConsoleReporter(OO_Tabular) {}
@@ -177,27 +181,42 @@ public:
         for (const Run& run : runs) {
             if (run.run_type != Run::RT_Iteration || run.iterations == 0)
                 continue;
-            seconds_[run.benchmark_name().substr(0, run.benchmark_name().find('/'))] =
-                run.real_accumulated_time / run.iterations;
+            const std::string name = run.benchmark_name();
+            seconds_[name.substr(0, name.find('/'))].push_back(run.real_accumulated_time /
+                                                               run.iterations);
         }
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         auto t = [&](const char* name) {
             auto it = seconds_.find(name);
-            return it == seconds_.end() ? 0.0 : it->second;
+            return it == seconds_.end() ? 0.0 : median(it->second);
         };
         auto ratio = [](double base, double ours) { return ours > 0 ? base / ours : 0.0; };
+        std::printf("\nmedian per iteration          SQLite        XML\n");
+        std::printf("(a) one set + flush           %9.1f us %9.1f us\n",
+                    t("BM_Sqlite_OneSetFlush") * 1e6, t("BM_Xml_OneSetFlush") * 1e6);
+        std::printf("(b) 400 sets, flush each      %9.2f ms %9.2f ms\n",
+                    t("BM_Sqlite_400SetsFlushEach") * 1e3, t("BM_Xml_400SetsFlushEach") * 1e3);
+        std::printf("(c) 400 sets, one flush       %9.1f us %9.1f us\n",
+                    t("BM_Sqlite_400SetsOneBatch") * 1e6, t("BM_Xml_400SetsOneBatch") * 1e6);
         double a = ratio(t("BM_Xml_OneSetFlush"), t("BM_Sqlite_OneSetFlush"));
         double b = ratio(t("BM_Xml_400SetsFlushEach"), t("BM_Sqlite_400SetsFlushEach"));
-        double c = ratio(t("BM_Xml_400SetsFlushEach"), t("BM_Sqlite_400SetsOneBatch"));
+        double c = ratio(t("BM_Xml_400SetsOneBatch"), t("BM_Sqlite_400SetsOneBatch"));
+        double batching = ratio(t("BM_Sqlite_400SetsFlushEach"), t("BM_Sqlite_400SetsOneBatch"));
         std::printf("\n(a) one set + flush:           XML / SQLite = %.1fx (needs >= 2)\n", a);
         std::printf("(b) 400 sets, flush after each: XML / SQLite = %.1fx (needs >= 2)\n", b);
-        std::printf("(c) XML (b) / SQLite 400 sets in one batch = %.1fx (needs >= 20)\n", c);
+        std::printf("(c) 400 sets, one flush:        XML / SQLite = %.1fx (same work)\n", c);
+        std::printf("    SQLite's own batching gain (b) / (c)    = %.1fx\n", batching);
     }
 
 private:
-    std::map<std::string, double> seconds_;
+    static double median(std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        const std::size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+    }
+    std::map<std::string, std::vector<double>> seconds_;
 };
 
 }  // namespace

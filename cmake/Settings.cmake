@@ -8,6 +8,7 @@ set(VP_MORE_GAMES_PAGE "https://play.example.com/store/apps/developer?id=Example
 set(VP_MARKET_PAGE "market://details?id=com.example.velvetpageant" CACHE STRING "The app's page in the store app")
 set(VP_SUPPORT_EMAIL "support@example.com" CACHE STRING "Support e-mail address")
 set(VP_HOST_CLASS "org/example/velvet/AppActivity" CACHE STRING "Host activity class path")
+set(VP_ENGINE_CLASS "org/example/velvet/VelvetEngine" CACHE STRING "Class path of the engine glue natives (create, step, touch, ...)")
 set(VP_ADMOB_FULL_UNIT "ca-app-pub-0000000000000000/0000000000" CACHE STRING "AdMob interstitial unit")
 set(VP_ADMOB_BANNER_UNIT "ca-app-pub-0000000000000000/1111111111" CACHE STRING "AdMob banner unit")
 configure_file(${CMAKE_SOURCE_DIR}/cmake/vp_settings.h.in ${CMAKE_BINARY_DIR}/generated/vp_settings.h @ONLY)

@@ -25,12 +25,15 @@ inline constexpr HostMethod kBannerUnLoad{"BannerUnLoad", "()V", HostResult::Voi
 inline constexpr HostMethod kAdsNoDisplay{"Ads_No_Display", "()V", HostResult::Void};
 inline constexpr HostMethod kShowExitPop{"showExitPop", "()V", HostResult::Void};
 inline constexpr HostMethod kShowLoadingBar{"showLoadingBar", "()V", HostResult::Void};
+// Takes the loading indicator down when a share ends before the share sheet (optional: a host
+// without it is skipped, like every method).
+inline constexpr HostMethod kHideLoadingBar{"hideLoadingBar", "()V", HostResult::Void};
 // Opens the share sheet for the picture at the given path.
 inline constexpr HostMethod kSharePhoto{"sharePhoto", "(Ljava/lang/String;)V", HostResult::Void};
 
-inline constexpr std::array<HostMethod, 8> kHostMethods = {
-    kShowApplovinFullAd, kShowStartAppFullAd, kBannerLoad,     kBannerUnLoad,
-    kAdsNoDisplay,       kShowExitPop,        kShowLoadingBar, kSharePhoto,
+inline constexpr std::array<HostMethod, 9> kHostMethods = {
+    kShowApplovinFullAd, kShowStartAppFullAd, kBannerLoad,     kBannerUnLoad, kAdsNoDisplay,
+    kShowExitPop,        kShowLoadingBar,     kHideLoadingBar, kSharePhoto,
 };
 
 // The known method of that name, or null.

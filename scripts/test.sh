@@ -1,21 +1,51 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs every test. --sanitize builds with ASan + UBSan into build-asan/ and
-# runs the tests twice: drawing on (memory errors and undefined behaviour, the GL paths too), then
-# drawing off with leak detection (the GL driver's own allocations stay out of that run).
+# Sets up, builds (warnings as errors) and runs every test. --sanitize builds with ASan + UBSan
+# into build-asan/ and runs the tests twice: drawing on (memory errors and undefined behaviour,
+# the GL paths too), then drawing off with leak detection (the GL driver's own allocations stay
+# out of that run). --release builds the Release configuration, what ships, into build-release/.
+# --tsan builds the module library with ThreadSanitizer into build-tsan/ and runs its JVM test
+# (the module driven by a real JVM, host callbacks from four Java threads), drawing on and off.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 build=build
-flags=()
+flags=(-DVP_WERROR=ON)
 sanitize=0
-if [ "${1:-}" = "--sanitize" ]; then
-  sanitize=1
-  build=build-asan
-  flags=(-DVP_SANITIZE=ON -DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
-fi
+tsan=0
+case "${1:-}" in
+  --sanitize)
+    sanitize=1
+    build=build-asan
+    flags+=(-DVP_SANITIZE=ON -DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
+    ;;
+  --release)
+    build=build-release
+    flags+=(-DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Release)
+    ;;
+  --tsan)
+    tsan=1
+    build=build-tsan
+    flags+=(-DVP_TSAN=ON -DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+    ;;
+  "") ;;
+  *)
+    echo "usage: scripts/test.sh [--sanitize | --release | --tsan]" >&2
+    exit 2
+    ;;
+esac
 
 bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
+
+if [ "$tsan" = 1 ]; then
+  # Only what the JVM test needs: the module library, the art set and the Java classes.
+  cmake --build "$build" -j "$(nproc)" --target vp_module_java_test
+  echo "== ThreadSanitizer, the module in a JVM, drawing on ==" >&2
+  ctest --test-dir "$build" --output-on-failure -R '^module_jvm$' --timeout 600
+  echo "== ThreadSanitizer, the module in a JVM, drawing off ==" >&2
+  VE_DRAWING=off ctest --test-dir "$build" --output-on-failure -R '^module_jvm$' --timeout 600
+  exit 0
+fi
 cmake --build "$build" -j "$(nproc)"
 
 run_tests() {

@@ -40,8 +40,11 @@ std::string str(std::string_view s) {
 // An address in lines of at most `width` characters (addresses have no spaces to wrap at).
 std::string broken(const std::string& text, size_t width) {
     std::string out;
-    for (size_t i = 0; i < text.size(); i += width)
-        out += (i ? "\n" : "") + text.substr(i, width);
+    for (size_t i = 0; i < text.size(); i += width) {
+        if (i)
+            out += '\n';
+        out += text.substr(i, width);
+    }
     return out;
 }
 
@@ -113,6 +116,8 @@ void DesktopHost::onHostCall(const vp::host::HostCall& call) {
         showExitDialog();
     } else if (m == vp::host::kShowLoadingBar.name) {
         showLoading();
+    } else if (m == vp::host::kHideLoadingBar.name) {
+        overlay_.hide(kLoadingPanel);
     } else if (m == vp::host::kSharePhoto.name) {
         sharePhoto(call.argument.value_or(""));
     } else if (m == vp::host::kAdsNoDisplay.name) {

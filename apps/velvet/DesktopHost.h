@@ -1,9 +1,10 @@
 // The phone side on a desktop: what the simulated host activity and AdMob plug-in do when the
 // game calls them. Full-screen ads show an "Advertisement" overlay for 2 s and are then answered
 // as --ads says; the share sheet copies the picture into DATA_DIR/shared/ and reports done after
-// 1 s, with the loading indicator shown until then; the exit dialog asks in an overlay; the
-// AdMob banner reports the configured height once loaded; store pages and the review e-mail are
-// printed (and, in a window, opened when the player asks). Time is the game's virtual clock.
+// 1 s, with the loading indicator shown until then (or until the game takes it down); the exit
+// dialog asks in an overlay; the AdMob banner reports the configured height once loaded; store
+// pages and the review e-mail are printed (and, in a window, opened when the player asks). Time is
+// the game's virtual clock.
 #pragma once
 
 #include <functional>

@@ -90,8 +90,12 @@ std::optional<int> parseInt(std::string_view token) {
     return value;
 }
 
+// Built by appending: GCC 12 at -O3 reports a false -Wrestrict on `"literal" + std::string`.
 std::string quoted(std::string_view token) {
-    return "'" + std::string(token) + "'";
+    std::string out(1, '\'');
+    out += token;
+    out += '\'';
+    return out;
 }
 
 }  // namespace

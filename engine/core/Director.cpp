@@ -120,10 +120,12 @@ void Director::finishTransition() {
         out->cleanup();
         out->release();
     }
+    // Input comes back before the incoming scene is told, so a scene that keeps its own input
+    // gate closed past the fade can switch the dispatcher off again.
+    eventDispatcher_->setEnabled(true);
     transition->getInScene()->onEnterTransitionDidFinish();
     transition->onExit();
     transition->cleanup();
-    eventDispatcher_->setEnabled(true);
     transition->release();
 }
 

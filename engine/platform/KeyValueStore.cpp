@@ -48,6 +48,13 @@ bool isDamage(int rc) {
     return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT || rc == SQLITE_IOERR_SHORT_READ;
 }
 
+// A file SQLite opened read-write but then answers with a plain error ("unsupported file
+// format", a kv table of another shape) holds content it cannot use: damage too, not a folder
+// that refuses writes.
+bool isDamagedContent(int rc, bool existed) {
+    return isDamage(rc) || (existed && (rc & 0xff) == SQLITE_ERROR);
+}
+
 void syncFolderOf(const std::string& path) {
     std::string dir = std::filesystem::path(path).parent_path().string();
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -57,18 +64,26 @@ void syncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
-// An empty file (created by an open that was killed before its first commit) or one that
-// starts with SQLite's 16-byte header. Unreadable files pass; opening them reports why.
-bool hasDatabaseHeader(const std::string& path) {
+enum class Header { Usable, NotADatabase, WriteRefused };
+
+// What the first bytes say. Usable: an empty file (created by an open that was killed before
+// its first commit) or SQLite's 16-byte header; unreadable files pass too, opening them reports
+// why. A header naming a write version SQLite does not know (byte 18 above 2) opens read-only,
+// so nothing could ever be saved into it.
+Header readHeader(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return true;
-    char head[16];
+        return Header::Usable;
+    unsigned char head[20];
     ssize_t n = ::read(fd, head, sizeof head);
     ::close(fd);
-    if (n < 0)
-        return true;
-    return n == 0 || (n == 16 && std::memcmp(head, "SQLite format 3", 16) == 0);
+    if (n <= 0)
+        return Header::Usable;
+    if (n < 16 || std::memcmp(head, "SQLite format 3", 16) != 0)
+        return Header::NotADatabase;
+    if (n >= 19 && head[18] > 2)
+        return Header::WriteRefused;
+    return Header::Usable;
 }
 
 // Percent-escapes a path for a "file:" URI.
@@ -257,6 +272,12 @@ bool KeyValueStore::open(const std::string& path) {
         while (fileExists(aside + std::to_string(n)))
             ++n;
         aside += std::to_string(n);
+        // What still reads whole (a sound file SQLite will not write, say) moves on.
+        std::string readWhy;
+        std::map<std::string, Value, std::less<>> salvaged;
+        if (openReadOnly(path, readWhy) == OpenResult::Unwritable)
+            salvaged.swap(values_);
+        values_.clear();
         bool moved = ::rename(path.c_str(), aside.c_str()) == 0;
         int err = errno;
         if (moved) {
@@ -267,9 +288,19 @@ bool KeyValueStore::open(const std::string& path) {
             recovered_ = true;
             VE_LOGE(kTag,
                     "key-value store %s is unreadable (%s); moved it to %s and started a "
-                    "fresh store",
-                    path.c_str(), why.c_str(), aside.c_str());
+                    "fresh store%s",
+                    path.c_str(), why.c_str(), aside.c_str(),
+                    salvaged.empty() ? "" : " with the entries that could still be read");
             result = openDatabase(path, why);
+            if (result == OpenResult::Ok && !salvaged.empty()) {
+                for (auto& [key, value] : salvaged) {
+                    pending_.insert(key);
+                    values_.insert_or_assign(key, std::move(value));
+                }
+                if (!commitPending())
+                    VE_LOGE(kTag, "key-value store %s: the entries read back could not be saved",
+                            path.c_str());
+            }
         } else {
             VE_LOGE(kTag,
                     "key-value store %s is unreadable (%s) and cannot be moved aside (%s); "
@@ -289,9 +320,17 @@ bool KeyValueStore::open(const std::string& path) {
 KeyValueStore::OpenResult KeyValueStore::openDatabase(const std::string& path, std::string& why) {
     bool existed = fileExists(path);
     // SQLite takes a file shorter than a page for an empty database and would write over it.
-    if (existed && !hasDatabaseHeader(path)) {
-        why = "not an SQLite database";
-        return OpenResult::Damaged;
+    if (existed) {
+        switch (readHeader(path)) {
+            case Header::NotADatabase:
+                why = "not an SQLite database";
+                return OpenResult::Damaged;
+            case Header::WriteRefused:
+                why = "a file format SQLite will not write";
+                return OpenResult::Damaged;
+            case Header::Usable:
+                break;
+        }
     }
     int rc =
         sqlite3_open_v2(path.c_str(), &db_,
@@ -310,7 +349,7 @@ KeyValueStore::OpenResult KeyValueStore::openDatabase(const std::string& path, s
     auto fail = [&](int code) {
         why = sqlite3_errmsg(db_);
         closeDatabase();
-        return isDamage(code) ? OpenResult::Damaged : OpenResult::Unwritable;
+        return isDamagedContent(code, existed) ? OpenResult::Damaged : OpenResult::Unwritable;
     };
 
     if (readOnly)
@@ -344,7 +383,7 @@ KeyValueStore::OpenResult KeyValueStore::openDatabase(const std::string& path, s
     rc = loadRows(why);
     if (rc != SQLITE_OK) {
         closeDatabase();
-        return isDamage(rc) ? OpenResult::Damaged : OpenResult::Unwritable;
+        return isDamagedContent(rc, existed) ? OpenResult::Damaged : OpenResult::Unwritable;
     }
     if (mode != "wal") {
         why = "journal mode " + mode;

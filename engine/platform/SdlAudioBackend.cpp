@@ -4,10 +4,17 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#if defined(VE_HAVE_ALSA)
+#include <alsa/asoundlib.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+
+#include "engine/base/Log.h"
 
 namespace ve {
 namespace {
@@ -16,9 +23,34 @@ int mixVolume(float volume) {
     return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME));
 }
 
+#if defined(VE_HAVE_ALSA)
+// ALSA's own complaints (a machine without a sound card prints a dozen lines while SDL probes
+// it) go to our log at debug level instead of raw to stderr; SDL's error says what matters.
+void alsaError(const char* file, int line, const char* function, int err, const char* format, ...) {
+    char message[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    if (err != 0) {
+        Log::printf(LogLevel::Debug, "alsa", "%s:%d:(%s) %s: %s", file, line, function, message,
+                    snd_strerror(err));
+    } else {
+        Log::printf(LogLevel::Debug, "alsa", "%s:%d:(%s) %s", file, line, function, message);
+    }
+}
+#endif
+
+void routeAlsaErrorsToTheLog() {
+#if defined(VE_HAVE_ALSA)
+    snd_lib_error_set_handler(&alsaError);
+#endif
+}
+
 }  // namespace
 
 std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& why) {
+    routeAlsaErrorsToTheLog();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         why = SDL_GetError();
         return nullptr;
@@ -31,6 +63,10 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string& why) {
     // Decoders load on demand; MP3 and Ogg are the formats the art set uses.
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
     Mix_AllocateChannels(kChannels);
+    // SDL_mixer marks a paused channel with the tick count, so a pause at tick 0 (within the
+    // first millisecond after SDL started) would not hold.
+    while (SDL_GetTicks() == 0)
+        SDL_Delay(1);
     std::unique_ptr<SdlAudioBackend> backend(new SdlAudioBackend());
     Uint16 format = 0;
     Mix_QuerySpec(&backend->frequency_, &format, &backend->outChannels_);

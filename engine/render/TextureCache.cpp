@@ -60,6 +60,8 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         }
         removeTextureForKey(path);
     }
+    if (undecodable_.count(path))
+        return placeholder();
     RefPtr<Texture2D> texture;
     if (GLSurface::current() == nullptr) {
         if (auto size = readPngSize(path)) {
@@ -70,6 +72,7 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         texture = Texture2D::createWithImage(*image);
     }
     if (!texture) {
+        undecodable_.insert(path);
         VE_LOGE("texture", "cannot load image %s", path.c_str());
         return placeholder();
     }
@@ -119,6 +122,7 @@ std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    undecodable_.clear();
 }
 
 void TextureCache::removeUnusedTextures() {

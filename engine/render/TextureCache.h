@@ -4,6 +4,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/base/Ref.h"
 #include "engine/render/Texture2D.h"
@@ -18,7 +19,8 @@ public:
 
     // The texture of an image file (relative names go through FileUtils' search paths). A
     // missing file is reported once through Log::missingAsset and gets the placeholder; an
-    // undecodable one is logged and gets the placeholder too. Never null. Without GL only the
+    // undecodable one is logged once and gets the placeholder too, without being read again
+    // until removeAllTextures. Never null. Without GL only the
     // PNG header is read, for the size; such a texture is loaded again when asked for once a
     // context is current.
     Texture2D* addImage(const std::string& name);
@@ -33,7 +35,8 @@ public:
     // full path); empty when it is not cached.
     std::string getKeyForTexture(const Texture2D* texture) const;
 
-    // Drops the cache's references; textures still held by sprites stay alive.
+    // Drops the cache's references (textures still held by sprites stay alive) and forgets
+    // which files were undecodable.
     void removeAllTextures();
     // Drops the textures that nothing but the cache holds.
     void removeUnusedTextures();
@@ -46,6 +49,7 @@ public:
 private:
     TextureCache() = default;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
+    std::unordered_set<std::string> undecodable_;  // full paths, logged once
     RefPtr<Texture2D> placeholder_;
 };
 

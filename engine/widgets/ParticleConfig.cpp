@@ -43,12 +43,22 @@ const char* typeName(const PlistValue& v) {
     return "a container";
 }
 
-// Reads keys of one dictionary, collecting every departure from the rules for one log line.
 std::string shortNumber(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%g", v);
     return buf;
 }
+
+// A key in single quotes. Built by appending: GCC 12 at -O3 reports a false -Wrestrict on
+// `"literal" + std::string(...)`.
+std::string quoted(std::string_view key) {
+    std::string out(1, '\'');
+    out += key;
+    out += '\'';
+    return out;
+}
+
+// Reads keys of one dictionary, collecting every departure from the rules for one log line.
 
 class Reader {
 public:
@@ -69,8 +79,7 @@ public:
         if (!v)
             return def;
         if (std::trunc(*v) != *v) {
-            note("'" + std::string(key) + "' " + shortNumber(*v) +
-                 " is not a whole number (default used)");
+            note(quoted(key) + " " + shortNumber(*v) + " is not a whole number (default used)");
             return def;
         }
         return static_cast<int>(clamp(key, *v, lo, hi));
@@ -83,8 +92,7 @@ public:
         if (!v)
             return def;
         if (!accept(*v)) {
-            note("'" + std::string(key) + "' " + shortNumber(*v) +
-                 " is not allowed (default used)");
+            note(quoted(key) + " " + shortNumber(*v) + " is not allowed (default used)");
             return def;
         }
         return *v;
@@ -97,7 +105,7 @@ public:
             return std::nullopt;
         ++found_;
         if (v->type != PlistValue::Type::String) {
-            note("'" + std::string(key) + "' is " + typeName(*v) + " (ignored)");
+            note(quoted(key) + " is " + typeName(*v) + " (ignored)");
             return std::nullopt;
         }
         return v->text;
@@ -147,12 +155,12 @@ private:
         if (!n) {
             bool numeric =
                 v->type == PlistValue::Type::Real || v->type == PlistValue::Type::Integer;
-            note("'" + std::string(key) + "' is " + (numeric ? "not a number" : typeName(*v)) +
+            note(quoted(key) + " is " + (numeric ? "not a number" : typeName(*v)) +
                  " (default used)");
             return std::nullopt;
         }
         if (!std::isfinite(*n)) {
-            note("'" + std::string(key) + "' is not finite (default used)");
+            note(quoted(key) + " is not finite (default used)");
             return std::nullopt;
         }
         return n;
@@ -161,7 +169,7 @@ private:
     float clamp(std::string_view key, double v, double lo, double hi) {
         if (v < lo || v > hi) {
             double c = std::clamp(v, lo, hi);
-            note("'" + std::string(key) + "' " + shortNumber(v) + " clamped to " + shortNumber(c));
+            note(quoted(key) + " " + shortNumber(v) + " clamped to " + shortNumber(c));
             v = c;
         }
         return static_cast<float>(v);

@@ -285,7 +285,7 @@ void SettingPanel::afterCaptured(bool succeeded, const std::string& path) {
     } else {
         // Nothing to share: give the player the panel back and let a later share start.
         VE_LOGE(kTag, "screen capture into %s failed; share cancelled", kShareFile);
-        isShareRunning = 0;
+        CommanBridge::getInstance()->shareCancelled();
     }
     CommanBridge::applyBannerScale(ve::Director::getInstance()->getRunningScene());
     setVisible(true);

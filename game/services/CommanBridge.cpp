@@ -151,9 +151,19 @@ void CommanBridge::showLoadingBar() {
 void CommanBridge::openShareSheet(const char* path) {
     if (!path) {
         VE_LOGE(kTag, "openShareSheet without a path");
+        shareCancelled();
         return;
     }
-    host().callStaticVoidString(AppActivityClassName, vp::host::kSharePhoto, path);
+    // Without the call no "saveShareCallback" comes, and the share would block every later one.
+    if (!host().callStaticVoidString(AppActivityClassName, vp::host::kSharePhoto, path)) {
+        VE_LOGD(kTag, "no share sheet on this host; share ended");
+        shareCancelled();
+    }
+}
+
+void CommanBridge::shareCancelled() {
+    isShareRunning = 0;
+    callHostVoid(vp::host::kHideLoadingBar);
 }
 
 // --- Ad plug-in ---

@@ -50,8 +50,13 @@ public:
     void Remove_ReviewPopUP();
     void giveRate();
     void contactUs();
+    // Hands the picture to the host's share sheet; when the host cannot take it (no
+    // "sharePhoto", or no path) the share ends at once, as `shareCancelled`.
     void openShareSheet(const char* path);
     void showLoadingBar();
+    // A share that ends before the share sheet (a failed capture, a host without a share
+    // sheet): clears `isShareRunning` and takes the loading indicator down.
+    void shareCancelled();
     void showExitDialog();
 
     // --- Internal (also the native methods' targets) ---

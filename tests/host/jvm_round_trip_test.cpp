@@ -64,6 +64,7 @@ std::string hostActivitySource(const std::string& package, const std::string& na
     public static void BannerLoad() { note("BannerLoad"); }
     public static void BannerUnLoad() { note("BannerUnLoad"); }
     public static int showLoadingBar() { note("showLoadingBar"); return 0; }
+    public static void hideLoadingBar() { note("hideLoadingBar"); }
     public static void showExitPop() {
         note("showExitPop");
         throw new IllegalStateException("no dialog on this desk");
@@ -164,7 +165,8 @@ public class LoaderProbe {
 // What VelvetProbe's host calls answer, from the Java thread and from a native thread.
 const char* const kHostAnswers =
     "showApplovinFullAd=true showStartAppFullAd=missing BannerLoad=called "
-    "showLoadingBar=missing showExitPop=called sharePhoto=called otherClass=missing "
+    "showLoadingBar=missing hideLoadingBar=called showExitPop=called sharePhoto=called "
+    "otherClass=missing "
     "hasBannerUnLoad=true";
 
 // Splits "key=value" lines.
@@ -257,9 +259,9 @@ TEST_F(JvmRoundTrip, NativesAndHostCallsCrossARealJvm) {
     EXPECT_EQ(lines["main"], kHostAnswers);
     EXPECT_EQ(lines["thread"], kHostAnswers);
     EXPECT_EQ(lines["calls"],
-              "showApplovinFullAd;BannerLoad;showExitPop;"
+              "showApplovinFullAd;BannerLoad;hideLoadingBar;showExitPop;"
               "sharePhoto /data/Saved_Image \\u00e9\\ud83d\\ude00.png;"
-              "showApplovinFullAd@other;BannerLoad@other;showExitPop@other;"
+              "showApplovinFullAd@other;BannerLoad@other;hideLoadingBar@other;showExitPop@other;"
               "sharePhoto /data/Saved_Image \\u00e9\\ud83d\\ude00.png@other;");
     EXPECT_EQ(lines["logged"],
               "host: host class " + classPath +

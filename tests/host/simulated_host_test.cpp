@@ -36,6 +36,7 @@ TEST_F(SimulatedHostTest, RecordsEveryCallInOrderWithItsArgument) {
     EXPECT_TRUE(callVoid(kAdsNoDisplay));
     EXPECT_TRUE(callVoid(kBannerLoad));
     EXPECT_TRUE(callVoid(kShowLoadingBar));
+    EXPECT_TRUE(callVoid(kHideLoadingBar));
 
     EXPECT_EQ(log.lines(), (std::vector<std::string>{
                                "showApplovinFullAd",
@@ -47,6 +48,7 @@ TEST_F(SimulatedHostTest, RecordsEveryCallInOrderWithItsArgument) {
                                "Ads_No_Display",
                                "BannerLoad",
                                "showLoadingBar",
+                               "hideLoadingBar",
                            }));
     ASSERT_EQ(log.calls()[2].argument, "/data/Saved_Image.png");
     EXPECT_EQ(log.calls()[2].method, "sharePhoto");

@@ -247,8 +247,9 @@ void drawJacket(cairo_t* cr, int v, Rgb c, Pattern pat) {
 
 void drawCostume(cairo_t* cr, int v) {
     const int kind = (v - 1) % 6;
+    // The bride's gown is champagne rather than white, so a tint changes its colour too.
     static const std::uint32_t kMain[] = {0xFF8CC6, 0x2EC4B6, 0x8BD17C,
-                                          0x9AD0F5, 0xFFFFFF, 0xB266FF};
+                                          0x9AD0F5, 0xF7C98E, 0xB266FF};
     const Rgb c = hex(kMain[kind]);
     // Gown.
     drawTop(cr, 4, c, Pattern::Plain, true);
@@ -416,22 +417,43 @@ void drawShoes(cairo_t* cr, int v, Rgb c) {
     }
 }
 
+// Jewellery variants 6..10 repeat the five shapes of 1..5: in silver, their stones turned half
+// way round the colour wheel, so that no two variants look alike.
+bool secondRound(int v) {
+    return v > 5;
+}
+Rgb secondRoundStone(int category, int v) {
+    return hsv(std::fmod(category * 53.0 + v * 67.0 + 180.0, 360.0), 0.62, 0.9);
+}
+Rgb jewelMetal(int v) {
+    return secondRound(v) ? hex(0xC4CAD6) : hex(0xE8B84A);
+}
+
 void drawNecklace(cairo_t* cr, int v, Rgb c) {
     const int kind = (v - 1) % 5;
+    if (secondRound(v))
+        c = secondRoundStone(13, v);
     cairo_new_path(cr);
     if (kind == 2) {  // pearls
         for (int k = 0; k <= 12; ++k) {
             const double a = M_PI * (0.12 + 0.76 * k / 12.0);
             ellipse(cr, 320 + std::cos(a) * 44, 330 + std::sin(a) * 44, 5.5, 5.5);
         }
-        fillVertical(cr, hex(0xFFFFFF), hex(0xE8DDF0), 340, 390);
-        setColor(cr, hex(0xB8A8C8));
+        // Pastel pearls of the variant's colour, so a tint shows on them; the second round
+        // paler, with a silver rim.
+        if (secondRound(v)) {
+            fillVertical(cr, lighter(c, 0.4), c, 340, 390);
+            setColor(cr, hex(0xB8A8C8));
+        } else {
+            fillVertical(cr, lighter(c, 0.55), lighter(c, 0.15), 340, 390);
+            setColor(cr, inkOf(c));
+        }
         cairo_set_line_width(cr, 1.2);
         cairo_stroke(cr);
         return;
     }
     cairo_arc(cr, 320, 322, 46, M_PI * 0.12, M_PI * 0.88);
-    setColor(cr, kind == 4 ? c : hex(0xE8B84A));
+    setColor(cr, kind == 4 ? c : jewelMetal(v));
     cairo_set_line_width(cr, kind == 4 ? 7 : 2.5);
     cairo_stroke(cr);
     const double py = 376;
@@ -464,13 +486,15 @@ void drawNecklace(cairo_t* cr, int v, Rgb c) {
 
 void drawEarrings(cairo_t* cr, int v, Rgb c) {
     const int kind = (v - 1) % 5;
+    if (secondRound(v))
+        c = secondRoundStone(7, v);
     for (int side : {-1, 1}) {
         const double x = 320 + side * 90, y = 220;
         cairo_new_path(cr);
         switch (kind) {
-            case 0:  // hoops
+            case 0:  // hoops (the second round's in its stone colour, so a tint shows)
                 cairo_arc(cr, x, y + 14, 12, 0, 2 * M_PI);
-                setColor(cr, hex(0xE8B84A));
+                setColor(cr, secondRound(v) ? c : jewelMetal(v));
                 cairo_set_line_width(cr, 3.5);
                 cairo_stroke(cr);
                 continue;
@@ -483,7 +507,7 @@ void drawEarrings(cairo_t* cr, int v, Rgb c) {
             case 3:  // drops
                 cairo_move_to(cr, x, y);
                 cairo_line_to(cr, x, y + 10);
-                setColor(cr, hex(0xE8B84A));
+                setColor(cr, jewelMetal(v));
                 cairo_set_line_width(cr, 2);
                 cairo_stroke(cr);
                 ellipse(cr, x, y + 20, 7, 10);
@@ -804,11 +828,11 @@ const char* clothingCategoryLabel(int c) {
 }
 
 void drawClothing(cairo_t* cr, int category, int v, int girl) {
-    if (v <= 0) {
+    if (category == 1) {  // variant 0 too: the scene always stands in front of a backdrop
+        drawBackdrop(cr, v);
         return;
     }
-    if (category == 1) {
-        drawBackdrop(cr, v);
+    if (v <= 0) {
         return;
     }
     const Rgb c = fabricColor(category, v);
@@ -1039,14 +1063,35 @@ void drawBackdrop(cairo_t* cr, int v) {
             cairo_fill(cr);
             break;
         }
-        default: {  // plain soft backdrop
-            fillVertical(cr, hex(0xFFE9F3), hex(0xE9E4FF), 0, 1136);
+        default: {  // plain soft room: pastel wall with faint stripes, skirting, pale floor
+            fillVertical(cr, hex(0xFBE3EE), hex(0xEEE2FA), 0, 880);
             cairo_new_path(cr);
-            for (int k = 0; k < 30; ++k) {
-                star(cr, rng.real(0, 640), rng.real(0, 1136), rng.real(3, 7), 1.5, 4);
+            for (int k = 0; k < 16; ++k) {
+                cairo_rectangle(cr, k * 40 + 14, 0, 12, 880);
             }
-            setColor(cr, {1, 1, 1}, 0.8);
+            setColor(cr, {1, 1, 1}, 0.22);
             cairo_fill(cr);
+            // A soft glow behind the girl, so she stands out without a busy picture.
+            cairo_pattern_t* glow = cairo_pattern_create_radial(320, 520, 40, 320, 520, 420);
+            cairo_pattern_add_color_stop_rgba(glow, 0, 1, 1, 1, 0.55);
+            cairo_pattern_add_color_stop_rgba(glow, 1, 1, 1, 1, 0);
+            cairo_rectangle(cr, 0, 0, 640, 880);
+            cairo_set_source(cr, glow);
+            cairo_fill(cr);
+            cairo_pattern_destroy(glow);
+            cairo_rectangle(cr, 0, 880, 640, 256);
+            fillVertical(cr, hex(0xF3DCCB), hex(0xE4C4B0), 880, 1136);
+            cairo_new_path(cr);
+            cairo_rectangle(cr, 0, 862, 640, 22);
+            outlineFill(cr, hex(0xFFF6FA), 2);
+            cairo_new_path(cr);
+            for (int k = 1; k < 4; ++k) {
+                cairo_move_to(cr, 0, 884 + k * k * 22);
+                cairo_line_to(cr, 640, 884 + k * k * 22);
+            }
+            setColor(cr, hex(0xD9B39C), 0.6);
+            cairo_set_line_width(cr, 2);
+            cairo_stroke(cr);
             break;
         }
     }

@@ -6,7 +6,8 @@
 
 namespace artgen {
 
-// Draws clothing category c (1..18), variant v (0 draws nothing), in full-figure coordinates.
+// Draws clothing category c (1..18), variant v (0 draws nothing but the backdrop's plain room),
+// in full-figure coordinates.
 // girl is used by category 9 (hair) only. Category 6 is drawn 10 px low: the scenes raise it.
 void drawClothing(cairo_t* cr, int category, int variant, int girl);
 

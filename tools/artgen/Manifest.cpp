@@ -106,15 +106,16 @@ void addMakeup(Builder& m) {
         m.full(fmt("MV_girl_%d_body.png", g), Recipe::FaceBody, g);
         m.full(fmt("MV_Cha_%d_White_Eye.png", g), Recipe::FaceEyeWhites, g);
     }
-    // Categories 1, 8 and 9 are the same for every girl; the others are per girl.
+    // Categories 1, 8 and 9 are the same for every girl; the others are per girl. Categories 5,
+    // 8 and 9 are clothing 9, 7 and 13: their faces go up to what the dress-up can set there.
     for (int cat : {1, 8, 9}) {
-        for (int v = 0; v <= kMakeupVariants; ++v) {
+        for (int v = 0; v <= makeupFaceMaxVariant(cat); ++v) {
             m.full(fmt("MV_use_item_%d_%d.png", cat, v), Recipe::FaceMakeup, 0, cat, v);
         }
     }
     for (int g = 1; g <= kGirlCount; ++g) {
         for (int cat : {2, 3, 4, 5, 6, 7, 10}) {
-            for (int v = 0; v <= kMakeupVariants; ++v) {
+            for (int v = 0; v <= makeupFaceMaxVariant(cat); ++v) {
                 m.full(fmt("MV_use_item_%d_%d_%d.png", g, cat, v), Recipe::FaceMakeup, g, cat, v);
             }
         }
@@ -371,6 +372,19 @@ int clothingMaxVariant(int category) {
     // The contest rival draws 1..5 and bumps a draw equal to the player's to 6 (not in 14).
     return (category >= 1 && category <= kClothingCategories && category != 14) ? std::max(n, 6)
                                                                                 : n;
+}
+
+int makeupFaceMaxVariant(int category) {
+    switch (category) {
+        case 5:
+            return std::max(kMakeupVariants, clothingVariantCount(9));
+        case 8:
+            return std::max(kMakeupVariants, clothingVariantCount(7));
+        case 9:
+            return std::max(kMakeupVariants, clothingVariantCount(13));
+        default:
+            return kMakeupVariants;
+    }
 }
 
 const std::vector<AssetEntry>& manifest() {

@@ -212,6 +212,10 @@ int clothingVariantCount(int category);
 // bumped draw reaches beyond the catalogue.
 int clothingMaxVariant(int category);
 
+// Highest variant of the makeup face ("MV" set) of makeup category 1..10: the list's 9, or for
+// 5, 8 and 9 (clothing 9, 7 and 13) what the dress-up catalogue offers, when that is more.
+int makeupFaceMaxVariant(int category);
+
 // Every asset, in a fixed order (the order the generator writes them).
 const std::vector<AssetEntry>& manifest();
 

@@ -1,13 +1,168 @@
-// The makeup scene's frame: touch listener, settings panel, background. No key handler: the panel
-// takes the back key.
+// The makeup scene: the face in its drawing order, the category pages and arrows, the thumbnail
+// lists, choosing an item, the tint slider, the praise voice and the completion check.
 #include "game/phases/spa_makeup/Makeup.h"
 
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+
+#include "engine/actions/ActionEase.h"
+#include "engine/actions/ActionInstant.h"
+#include "engine/actions/ActionInterval.h"
+#include "engine/base/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/base/Random.h"
+#include "engine/core/EventListenerTouch.h"
+#include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
+#include "engine/widgets/ControlSlider.h"
+#include "engine/widgets/ParticleSystem.h"
+#include "engine/widgets/ScrollView.h"
+#include "game/app/GameGlobals.h"
+#include "game/app/SavedKeys.h"
 #include "game/menus/SettingPanel.h"
+#include "game/services/GameAudio.h"
+#include "game/services/SpriteWithHue.h"
+#include "game/services/helper_class.h"
+
+namespace {
+
+constexpr const char* kLogTag = "makeup";
+
+// The face, bottom to top, after the eye whites and the body.
+constexpr int kFaceOrder[Makeup::kCategories] = {6, 2, 10, 4, 3, 1, 7, 9, 5, 8};
+
+// Page-local places of the category buttons (index = category).
+constexpr ve::Vec2 kButtonAt[Makeup::kCategories + 1] = {
+    {0, 0},    {219, 121}, {468, 113}, {214, 116}, {453, 100}, {180, 102},
+    {441, 88}, {196, 90},  {462, 77},  {194, 101}, {462, 90}};
+
+constexpr ve::Vec2 kNextArrowAt{610, 75};
+constexpr ve::Vec2 kPreviousArrowAt{30, 75};
+constexpr ve::Vec2 kFaceLayerAt{15, -10};
+constexpr ve::Vec2 kCentre{320, 568};
+constexpr ve::Vec2 kColourPanelAt{50, 588};
+constexpr ve::Vec2 kBurstAt{320, 1200};
+
+constexpr int kZBackdrop = 10;
+constexpr int kZPages = 90;
+constexpr int kZThumbPanel = 90;
+constexpr int kZHighlight = 100;
+constexpr int kZBurst = 500;
+constexpr float kGlobalZPages = 30;
+constexpr float kGlobalZArrows = 300;
+constexpr float kGlobalZSparkle = 2000;
+
+constexpr uint8_t kActive = 255;
+constexpr uint8_t kInactive = 254;
+constexpr uint8_t kDimmed = 150;
+constexpr uint8_t kCompletedOnce = 254;
+
+constexpr float kPageSlide = 0.5f;
+constexpr float kPulse = 0.2f;
+constexpr float kThumbPanelDelay = 0.8f;
+constexpr float kThumbPanelSlide = 0.6f;
+constexpr float kColourPanelDelay = 2.0f;
+constexpr float kColourPanelGrow = 0.6f;
+constexpr float kListScrollUp = 1.0f;
+
+// The drawn hue of a tint value, the product taken in double precision.
+float hueOf(float tint) {
+    return static_cast<float>(static_cast<double>(tint) * 2.0 * std::numbers::pi);
+}
+
+bool isSharedAcrossGirls(int category) {
+    return category == 1 || category == 8 || category == 9;
+}
+
+bool hasGirlThumbs(int category) {
+    return category == 3 || category == 5 || category == 6 || category == 7;
+}
+
+// The offset that shows a list's top end (the none entry at the view's top), at its left edge.
+ve::Vec2 topEnd(const ve::ScrollView* list) {
+    return {0, list->minContainerOffset().y};
+}
+
+}  // namespace
 
 ve::Scene* Makeup::createScene() {
     return createSceneWith<Makeup>();
 }
+
+// --- Categories and names ---
+
+int& Makeup::variantGlobal(int category) {
+    switch (category) {
+        case 1:
+            return Blush_count;
+        case 2:
+            return EyeShadow_Count;
+        case 3:
+            return EyeBrow_Count;
+        case 4:
+            return EyeLash_Count;
+        case 5:
+            return Dressup_int[9];
+        case 6:
+            return Eyeball_count;
+        case 7:
+            return Lip_Count;
+        case 8:
+            return Dressup_int[7];
+        case 9:
+            return Dressup_int[13];
+        default:
+            return EyeLiner_Count;
+    }
+}
+
+int Makeup::mirroredClothing(int category) {
+    switch (category) {
+        case 5:
+            return 9;
+        case 8:
+            return 7;
+        case 9:
+            return 13;
+        default:
+            return 0;
+    }
+}
+
+std::string Makeup::faceImageName(int category, int variant) {
+    char name[64];
+    if (isSharedAcrossGirls(category))
+        std::snprintf(name, sizeof name, "MV_use_item_%d_%d.png", category, variant);
+    else
+        std::snprintf(name, sizeof name, "MV_use_item_%d_%d_%d.png", Which_char_Girl, category,
+                      variant);
+    return name;
+}
+
+std::string Makeup::shownFaceImage(int category, int variant) {
+    std::string name = faceImageName(category, variant);
+    if (variant == 0 || ve::FileUtils::instance().isFileExist(name))
+        return name;
+    std::string fallback = faceImageName(category, 0);
+    VE_LOGW(kLogTag, "no face image %s for variant %d of category %d, showing %s", name.c_str(),
+            variant, category, fallback.c_str());
+    return fallback;
+}
+
+std::string Makeup::thumbImageName(int category, int entry) {
+    if (entry == kNoneEntry)
+        return kNoneThumb;
+    char name[64];
+    if (hasGirlThumbs(category))
+        std::snprintf(name, sizeof name, "MV_girl_%d_thumb_item_%d_%d.png", Which_char_Girl,
+                      category, entry);
+    else
+        std::snprintf(name, sizeof name, "MV_thumb_item_%d_%d.png", category, entry);
+    return name;
+}
+
+// --- Building ---
 
 bool Makeup::init() {
     if (!SceneFrame::init())
@@ -16,10 +171,480 @@ bool Makeup::init() {
     settingPanel_ = SettingPanel::addTo(this, kZSettingPanel, {-320, 570});
 
     const DesignFactors f = designFactors();
-    if (ve::Sprite* background = ve::Sprite::create(kBackground)) {
-        background->setScale(f.sx, f.sy);
-        background->setPosition(f.at(320, 568));
-        addChild(background);
+    background_ = ve::Sprite::create(kBackground);
+    if (background_) {
+        background_->setScale(f.sx, f.sy);
+        background_->setPosition(f.at(kCentre));
+        addChild(background_);
     }
+    if (ve::ParticleSystem* twinkle = ve::ParticleSystem::create(kTwinkleFile)) {
+        twinkle->setPosition(f.at(kCentre));
+        twinkle->setScale(f.s);
+        addChild(twinkle);
+    }
+    buildFace();
+    buildPages();
+    buildArrows();
+    buildThumbPanel();
+    buildColourPanel();
+    buildEffects();
+
+    // Category 1 is current: its list in view, the highlight on its button.
+    current_ = 1;
+    page_ = 0;
+    selected_ = 0;
+    if (lists_[1])
+        lists_[1]->setPosition(kListShown);
+    setLayerEnabled();
+    placeHighlightOnCurrent();
+
+    // The panels come in: the thumbnails slide, the colour panel grows.
+    if (thumbPanel_)
+        thumbPanel_->runAction(ve::Sequence::create(
+            ve::DelayTime::create(kThumbPanelDelay),
+            ve::EaseBackIn::create(ve::MoveTo::create(kThumbPanelSlide, f.at(kThumbPanelTo)))));
+    if (colourPanel_)
+        colourPanel_->runAction(ve::Sequence::create(
+            ve::DelayTime::create(kColourPanelDelay),
+            ve::EaseBackIn::create(ve::ScaleTo::create(kColourPanelGrow, f.s))));
+    // The first value only positions the knob: the panel stays hidden until it grows.
+    if (slider_) {
+        creating_ = true;
+        slider_->setValue(MakeUpItemColor[current_]);
+        creating_ = false;
+    }
+
+    set_touch_off();
+    scheduleOnce([this](float) { set_touch_on(); }, kStartTouchOff, kTouchOnJob);
     return true;
+}
+
+void Makeup::buildFace() {
+    const DesignFactors f = designFactors();
+    faceLayer_ = ve::Layer::create();
+    if (!faceLayer_)
+        return;
+    faceLayer_->setPosition(f.at(kFaceLayerAt));
+    addChild(faceLayer_);
+
+    char name[64];
+    std::snprintf(name, sizeof name, "MV_Cha_%d_White_Eye.png", Which_char_Girl);
+    if (ve::Sprite* whites = ve::Sprite::create(name)) {
+        whites->setScale(f.sx, f.sy);
+        whites->setPosition(f.at(kCentre));
+        faceLayer_->addChild(whites);
+    }
+    std::snprintf(name, sizeof name, "MV_girl_%d_body.png", Which_char_Girl);
+    if (ve::Sprite* body = ve::Sprite::create(name)) {
+        body->setScale(f.sx, f.sy);
+        body->setPosition(f.at(kCentre));
+        faceLayer_->addChild(body);
+    }
+    for (int category : kFaceOrder) {
+        SpriteWithHue* part =
+            SpriteWithHue::create(shownFaceImage(category, variantGlobal(category)));
+        if (!part)
+            continue;
+        part->setScale(f.s);
+        part->setPosition(f.at(kCentre));
+        part->setHue(hueOf(MakeUpItemColor[category]));
+        faceLayer_->addChild(part);
+        face_[category] = part;
+    }
+}
+
+void Makeup::buildPages() {
+    const DesignFactors f = designFactors();
+    if (ve::Sprite* backdrop = ve::Sprite::create(kCategoryBackdrop)) {
+        backdrop->setAnchorPoint({0.5f, 0});
+        backdrop->setScale(f.sx, f.sy);
+        backdrop->setPosition(f.at(320, 0));
+        addChild(backdrop, kZBackdrop);
+    }
+    pageContainer_ = ve::Layer::create();
+    if (!pageContainer_)
+        return;
+    pageContainer_->setPosition(0, 0);
+    addChild(pageContainer_, kZPages);
+
+    ve::Layer* pages[kPages] = {};
+    for (int k = 0; k < kPages; ++k) {
+        pages[k] = ve::Layer::create();
+        if (!pages[k])
+            continue;
+        pages[k]->setPosition(f.at(kPageWidth * static_cast<float>(k), 0));
+        pages[k]->setScale(f.sx, f.sy);
+        pages[k]->setGlobalZOrder(kGlobalZPages);
+        pageContainer_->addChild(pages[k]);
+    }
+    for (int m = 1; m <= kCategories; ++m) {
+        ve::Layer* page = pages[pageOf(m)];
+        char name[32];
+        std::snprintf(name, sizeof name, "MV_panel_button_%d.png", m);
+        ve::Sprite* button = page ? ve::Sprite::create(name) : nullptr;
+        if (!button)
+            continue;
+        button->setScale(f.sx, f.sy);
+        button->setPosition(f.at(kButtonAt[m]));
+        button->setGlobalZOrder(kGlobalZPages);
+        button->setOpacity(kInactive);
+        page->addChild(button);
+        buttons_[m] = button;
+    }
+}
+
+void Makeup::buildArrows() {
+    const DesignFactors f = designFactors();
+    nextArrow_ = ve::Sprite::create(kArrowImage);
+    if (nextArrow_) {
+        nextArrow_->setFlippedX(true);
+        nextArrow_->setScale(f.s);
+        nextArrow_->setPosition(f.at(kNextArrowAt));
+        nextArrow_->setGlobalZOrder(kGlobalZArrows);
+        nextArrow_->setOpacity(kActive);
+        addChild(nextArrow_);
+    }
+    previousArrow_ = ve::Sprite::create(kArrowImage);
+    if (previousArrow_) {
+        previousArrow_->setScale(f.s);
+        previousArrow_->setPosition(f.at(kPreviousArrowAt));
+        previousArrow_->setGlobalZOrder(kGlobalZArrows);
+        previousArrow_->setOpacity(kDimmed);
+        addChild(previousArrow_);
+    }
+}
+
+void Makeup::buildThumbPanel() {
+    const DesignFactors f = designFactors();
+    thumbPanel_ = ve::Sprite::create(kThumbPanelImage);
+    if (!thumbPanel_)
+        return;
+    thumbPanel_->setScale(f.sx, f.sy);
+    thumbPanel_->setPosition(f.at(kThumbPanelFrom));
+    addChild(thumbPanel_, kZThumbPanel);
+    for (int m = 1; m <= kCategories; ++m)
+        lists_[m] = buildList(m);
+}
+
+ve::ScrollView* Makeup::buildList(int category) {
+    const DesignFactors f = designFactors();
+    ve::ScrollView* list = ve::ScrollView::create(kListView);
+    if (!list)
+        return nullptr;
+    list->setDirection(ve::ScrollView::Direction::VERTICAL);
+    list->setScale(f.s);
+    list->setPosition(kListAtStart);
+    thumbPanel_->addChild(list);
+
+    // Entry 1 lowest, the none entry highest, 15 units apart.
+    float y = 0;
+    float width = 0;
+    for (int j = 1; j <= kEntries; ++j) {
+        ve::Sprite* entry = ve::Sprite::create(thumbImageName(category, j));
+        if (!entry)
+            continue;
+        const float h = entry->getContentSize().height;
+        entry->setScale(f.sx, f.sy);
+        entry->setPosition(50, y + h / 2);
+        list->addChild(entry);
+        entries_[category][j] = entry;
+        if (j == 2)
+            width = entry->getContentSize().width;
+        y += h + kEntryGap;
+    }
+    list->setContentSize(ve::Size(1.5f * width, y));
+    list->setContentOffset(topEnd(list));
+    return list;
+}
+
+void Makeup::buildColourPanel() {
+    const DesignFactors f = designFactors();
+    colourPanel_ = ve::Sprite::create(kColourPanelImage);
+    if (!colourPanel_)
+        return;
+    colourPanel_->setPosition(f.at(kColourPanelAt));
+    colourPanel_->setRotation(-90);
+    colourPanel_->setScale(0);
+    addChild(colourPanel_);
+
+    slider_ = ve::ControlSlider::create(kSliderTrack, kSliderFill, kSliderKnob);
+    if (!slider_)
+        return;
+    const ve::Size size = colourPanel_->getContentSize();
+    slider_->setPosition(size.width / 2, size.height / 2);
+    slider_->setMinimumValue(0);
+    slider_->setMaximumValue(1);
+    slider_->setValueChangedCallback([this](ve::ControlSlider* s) { valueChangedCallback(s); });
+    colourPanel_->addChild(slider_);
+}
+
+void Makeup::buildEffects() {
+    const DesignFactors f = designFactors();
+    highlight_ = ve::ParticleSystem::create(kHighlightFile);
+    if (highlight_) {
+        highlight_->setTotalParticles(kHighlightParticles);
+        highlight_->setDuration(-1);
+        highlight_->setScale(f.s);
+        addChild(highlight_, kZHighlight);
+    }
+    sparkle_ = ve::ParticleSystem::create(kSparkleFile);
+    if (sparkle_) {
+        sparkle_->setScale(f.s);
+        sparkle_->setGlobalZOrder(kGlobalZSparkle);
+        sparkle_->stopSystem();
+        addChild(sparkle_);
+    }
+    burst_ = ve::ParticleSystem::create(kBurstFile);
+    if (burst_) {
+        burst_->setScale(f.s);
+        burst_->setPosition(f.at(kBurstAt));
+        burst_->stopSystem();
+        addChild(burst_, kZBurst);
+    }
+}
+
+// --- Input gate, pages ---
+
+void Makeup::set_touch_on() {
+    if (touchListener_ && !leaving_)
+        touchListener_->setEnabled(true);
+}
+
+void Makeup::set_touch_off() {
+    if (touchListener_)
+        touchListener_->setEnabled(false);
+}
+
+void Makeup::onExitTransitionDidStart() {
+    // A scene being left keeps running through the fade: its pending jobs (touches on, the
+    // praise cooldown) are dropped here and its input stays off.
+    leaving_ = true;
+    unschedule(kTouchOnJob);
+    unschedule(kSetSoundFlagJob);
+    set_touch_off();
+    SceneFrame::onExitTransitionDidStart();
+}
+
+void Makeup::setLayerEnabled() {
+    for (int m = 1; m <= kCategories; ++m)
+        if (buttons_[m])
+            buttons_[m]->setOpacity(pageOf(m) == page_ ? kActive : kInactive);
+    if (pageOf(current_) == page_)
+        placeHighlightOnCurrent();
+}
+
+void Makeup::placeHighlightOnCurrent() {
+    ve::Sprite* button = buttons_[current_];
+    if (!highlight_ || !button || !button->getParent())
+        return;
+    highlight_->setPosition(
+        convertToNodeSpace(button->getParent()->convertToWorldSpace(button->getPosition())));
+}
+
+bool Makeup::isPageSliding() const {
+    return pageContainer_ && pageContainer_->getNumberOfRunningActions() > 0;
+}
+
+// --- Touches ---
+
+void Makeup::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event*) {
+    const ve::Vec2 point = touchPoint(touches);
+    if (isInputGuarded())
+        return;
+    began_ = point;
+    if (tapArrow(point, true))
+        return;
+    tapArrow(point, false);
+}
+
+bool Makeup::tapArrow(const ve::Vec2& point, bool next) {
+    ve::Sprite* arrow = next ? nextArrow_ : previousArrow_;
+    ve::Sprite* other = next ? previousArrow_ : nextArrow_;
+    if (!pageContainer_ || !hits(arrow, point) || isPageSliding() || !isActiveControl(arrow))
+        return false;
+    const DesignFactors f = designFactors();
+    helper_class::Tap_sound();
+    page_ += next ? 1 : -1;
+    if (other)
+        other->setOpacity(kActive);
+    arrow->runAction(ve::Sequence::create(ve::ScaleTo::create(kPulse, 0.9f * f.s),
+                                          ve::ScaleTo::create(kPulse, f.s)));
+    const float dx = (next ? -kPageWidth : kPageWidth) * f.sx;
+    pageContainer_->runAction(
+        ve::Sequence::create(ve::MoveBy::create(kPageSlide, ve::Vec2(dx, 0)),
+                             ve::CallFunc::create([this] { setLayerEnabled(); })));
+    if (page_ == (next ? kPages - 1 : 0))
+        arrow->setOpacity(kDimmed);
+    if (highlight_)
+        highlight_->setPosition(parkingPoint());
+    return true;
+}
+
+void Makeup::onTouchesEnded(const std::vector<ve::Touch*>& touches, ve::Event*) {
+    const ve::Vec2 point = touchPoint(touches);
+    if (isInputGuarded())
+        return;
+    if (isTapOnList(point))
+        chooseFromList(point);
+    else
+        switchCategory(point);
+    // The next release needs a press of its own to count as a tap.
+    began_ = ve::Vec2(-1e9f, -1e9f);
+    checkCompletion();
+}
+
+bool Makeup::isTapOnList(const ve::Vec2& point) const {
+    ve::ScrollView* list = lists_[current_];
+    if (!list || !thumbPanel_ || point.distance(began_) >= kTapDistance)
+        return false;
+    const ve::Vec2 inPanel = thumbPanel_->convertToNodeSpace(convertToWorldSpace(point));
+    const ve::Size view = list->getViewSize();
+    const ve::Rect visible(list->getPosition(), ve::Size(view.width * list->getScaleX(),
+                                                         view.height * list->getScaleY()));
+    return visible.containsPoint(inPanel);
+}
+
+void Makeup::chooseFromList(const ve::Vec2& point) {
+    ve::ScrollView* list = lists_[current_];
+    const ve::Vec2 inContent =
+        list->convertToNodeSpace(convertToWorldSpace(point)) - list->getContentOffset();
+    for (int j = 1; j <= kEntries; ++j) {
+        ve::Sprite* entry = entries_[current_][j];
+        if (j == selected_ || !entry || !entry->getBoundingBox().containsPoint(inContent))
+            continue;
+        chooseEntry(j);
+        return;
+    }
+}
+
+void Makeup::chooseEntry(int j) {
+    const DesignFactors f = designFactors();
+    ve::Sprite* entry = entries_[current_][j];
+    entry->stopAllActions();
+    entry->runAction(ve::Sequence::create(ve::ScaleTo::create(kPulse, 0.9f * f.sx, 0.9f * f.sy),
+                                          ve::ScaleTo::create(kPulse, f.sx, f.sy)));
+    if (j == kNoneEntry) {
+        selected_ = 0;
+        variantGlobal(current_) = 0;
+        setFaceVariant(current_, 0);
+    } else {
+        selected_ = j;
+        variantGlobal(current_) = j;
+        if (face_[current_])
+            face_[current_]->setVisible(true);
+        applied_[current_] = 1;
+        char sound[32];
+        std::snprintf(sound, sizeof sound, "particle %d.mp3", ve::Random::intIn(1, 4));
+        GameAudio::playEffect(sound);
+        if (sparkle_ && face_[current_] && faceLayer_) {
+            sparkle_->setPosition(convertToNodeSpace(
+                faceLayer_->convertToWorldSpace(face_[current_]->getPosition())));
+            sparkle_->resetSystem();
+        }
+        randomSound();
+        setFaceVariant(current_, j);
+    }
+    // A new choice starts untinted.
+    if (slider_)
+        slider_->setValue(0);
+}
+
+void Makeup::setFaceVariant(int category, int variant) {
+    if (SpriteWithHue* part = face_[category])
+        part->setTexture(shownFaceImage(category, variant));
+}
+
+void Makeup::switchCategory(const ve::Vec2& point) {
+    for (int i = 1; i <= kCategories; ++i) {
+        ve::Sprite* button = buttons_[i];
+        if (i == current_ || !hits(button, point) || !isActiveControl(button))
+            continue;
+        helper_class::Tap_sound();
+        if (buttons_[current_])
+            buttons_[current_]->stopAllActions();
+        if (ve::ScrollView* old = lists_[current_])
+            old->setPosition(kListAway);
+        current_ = i;
+        // A switch to a button of the page being left mid-slide: the highlight comes back
+        // when a slide ends on its page, not at a point the buttons are leaving.
+        if (!isPageSliding())
+            placeHighlightOnCurrent();
+        else if (highlight_)
+            highlight_->setPosition(parkingPoint());
+        if (slider_)
+            slider_->setValue(MakeUpItemColor[current_]);
+        if (ve::ScrollView* list = lists_[current_]) {
+            list->setContentOffsetInDuration(topEnd(list), kListScrollUp);
+            list->setPosition(kListShown);
+        }
+        selected_ = 0;
+        return;
+    }
+}
+
+// --- Slider, praise, completion ---
+
+void Makeup::valueChangedCallback(ve::ControlSlider* sender) {
+    if (!sender)
+        return;
+    const float v = sender->getValue();
+    if (colourPanel_ && !creating_)
+        colourPanel_->setScale(1.0f);
+    MakeUpItemColor[current_] = v;
+    if (const int clothing = mirroredClothing(current_))
+        DressUpItemColor[clothing] = v;
+    if (SpriteWithHue* part = face_[current_])
+        part->setHue(hueOf(v));
+}
+
+void Makeup::randomSound() {
+    if (praiseCooling_)
+        return;
+    praiseCooling_ = true;
+    scheduleOnce([this](float) { setSoundFlag(); }, kPraiseCooldown, kSetSoundFlagJob);
+    char sound[32];
+    std::snprintf(sound, sizeof sound, "appritation_%d.mp3", ve::Random::next() % 10 + 1);
+    GameAudio::playEffect(sound);
+}
+
+void Makeup::setSoundFlag() {
+    praiseCooling_ = false;
+}
+
+void Makeup::checkCompletion() {
+    for (int m = 1; m <= kCategories; ++m)
+        if (!applied_[m])
+            return;
+    if (settingPanel_)
+        settingPanel_->penal_open();
+    if (background_ && background_->getOpacity() == 255) {
+        if (burst_)
+            burst_->resetSystem();
+        background_->setOpacity(kCompletedOnce);
+    }
+    saved_keys::saveInt(saved_keys::phaseDone(3), 1);
+}
+
+// --- Look-ups ---
+
+SpriteWithHue* Makeup::getFaceImage(int category) const {
+    return category >= 1 && category <= kCategories ? face_[category] : nullptr;
+}
+
+ve::Sprite* Makeup::getCategoryButton(int category) const {
+    return category >= 1 && category <= kCategories ? buttons_[category] : nullptr;
+}
+
+ve::ScrollView* Makeup::getList(int category) const {
+    return category >= 1 && category <= kCategories ? lists_[category] : nullptr;
+}
+
+ve::Sprite* Makeup::getEntry(int category, int entry) const {
+    if (category < 1 || category > kCategories || entry < 1 || entry > kEntries)
+        return nullptr;
+    return entries_[category][entry];
+}
+
+bool Makeup::isApplied(int category) const {
+    return category >= 1 && category <= kCategories && applied_[category] != 0;
 }

@@ -117,13 +117,13 @@ TEST_F(KeyValueStoreTest, EveryTypeReadsBackExactlyAfterReopen) {
         KeyValueStore store;
         ASSERT_TRUE(store.open(dbPath()));
         for (size_t i = 0; i < values.size(); ++i)
-            setValue(store, "k" + std::to_string(i), values[i]);
+            setValue(store, std::string("k").append(std::to_string(i)), values[i]);
         ASSERT_TRUE(store.flush());
     }
     KeyValueStore store;
     ASSERT_TRUE(store.open(dbPath()));
     for (size_t i = 0; i < values.size(); ++i) {
-        std::string key = "k" + std::to_string(i);
+        std::string key = std::string("k").append(std::to_string(i));
         Type type = static_cast<Type>(values[i].index());
         EXPECT_TRUE(sameBits(getValue(store, key, type), values[i])) << key;
     }
@@ -198,7 +198,7 @@ TEST_F(KeyValueStoreTest, ReadingWithAnotherTypeConverts) {
     KeyValueStore store;
     ASSERT_TRUE(store.open(dbPath()));
     for (size_t i = 0; i < cases.size(); ++i) {
-        std::string key = "c" + std::to_string(i);
+        std::string key = std::string("c").append(std::to_string(i));
         setValue(store, key, cases[i].stored);
         EXPECT_TRUE(sameBits(getValue(store, key, cases[i].readAs), cases[i].expected))
             << "case " << i;
@@ -415,6 +415,8 @@ TEST_F(KeyValueStoreTest, DamagedFileIsReportedMovedAsideAndReplaced) {
         {"header magic overwritten", overwrite(0, 16, 'Z')},
         {"table root page overwritten", overwrite(4096, 4096, '\x5a')},
         {"interior pages zeroed", overwrite(2 * 4096, 3 * 4096, '\0')},
+        {"schema format number unknown", overwrite(44, 4, '\x7f')},
+        {"schema page zeroed", overwrite(100, 4096 - 100, '\0')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -448,6 +450,31 @@ TEST_F(KeyValueStoreTest, SecondDamagedFileGetsTheNextFreeName) {
     EXPECT_TRUE(store.open(dbPath()));
     EXPECT_EQ(readFile(dbPath() + ".corrupt-1"), "older");
     EXPECT_TRUE(fs::exists(dbPath() + ".corrupt-2"));
+}
+
+// A sound file whose header names a write version SQLite does not know opens read-only: the
+// store must not stay unable to save for good. It moves the file aside and carries what it
+// could read into the fresh store.
+TEST_F(KeyValueStoreTest, FileSqliteWillNotWriteIsReplacedKeepingWhatItHeld) {
+    ScratchDir sample;
+    std::string bytes = makeStoreBytes(sample.file("good.db"), 3);
+    bytes[18] = 47;  // file format write version
+    writeFile(dbPath(), bytes);
+    {
+        KeyValueStore store;
+        ASSERT_TRUE(store.open(dbPath()));
+        EXPECT_TRUE(store.recoveredFromDamage());
+        EXPECT_EQ(store.getStringForKey("key 2"), std::string(40, 'v'));
+        EXPECT_EQ(log.matching("unreadable").size(), 1u);
+        store.setIntegerForKey("after", 5);
+        EXPECT_TRUE(store.flush());
+    }
+    EXPECT_EQ(readFile(dbPath() + ".corrupt-1"), bytes);
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(dbPath()));
+    EXPECT_FALSE(store.recoveredFromDamage());
+    EXPECT_EQ(store.getIntegerForKey("after"), 5);
+    EXPECT_EQ(store.getStringForKey("key 0"), std::string(40, 'v'));
 }
 
 // Neither an empty file (what a kill during the very first open can leave) nor a WAL torn by a

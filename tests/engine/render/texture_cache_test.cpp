@@ -82,9 +82,20 @@ TEST_F(TextureCacheTest, MissingImageIsReportedOnceAndGetsThePlaceholder) {
     EXPECT_EQ(count("missing asset nope.png"), 1);
 }
 
-TEST_F(TextureCacheTest, UnreadableImageIsLoggedAndGetsThePlaceholder) {
-    Texture2D* t = TextureCache::instance().addImage("broken.png");
-    EXPECT_EQ(t, TextureCache::instance().placeholder());
+TEST_F(TextureCacheTest, UnreadableImageIsReadAndLoggedOnceAndGetsThePlaceholder) {
+    TextureCache& cache = TextureCache::instance();
+    EXPECT_EQ(cache.addImage("broken.png"), cache.placeholder());
+    EXPECT_EQ(cache.addImage("broken.png"), cache.placeholder());
+    EXPECT_EQ(cache.addImage((dir_ / "broken.png").string()), cache.placeholder());
+    EXPECT_EQ(count("broken.png"), 1);
+
+    // Remembered, not read again: a file mended meanwhile is seen after the cache is emptied.
+    ASSERT_TRUE(Image(3, 2, {0, 255, 0, 255}).savePng((dir_ / "broken.png").string()));
+    EXPECT_EQ(cache.addImage("broken.png"), cache.placeholder());
+    cache.removeAllTextures();
+    Texture2D* mended = cache.addImage("broken.png");
+    EXPECT_NE(mended, cache.placeholder());
+    EXPECT_EQ(mended->getContentSize(), Size(3, 2));
     EXPECT_EQ(count("broken.png"), 1);
 }
 

@@ -568,7 +568,7 @@ TEST_F(ParticleSystemTest, TheFuzzSeedsMakeEmittersOrNothing) {
     // The source tree from the environment, else from where this file was compiled.
     const char* env = std::getenv("VP_SOURCE_DIR");
     fs::path source = env ? fs::path(env) : fs::path(__FILE__).parent_path() / "../../..";
-    fs::path corpus = source / "fuzz" / "corpus";
+    fs::path corpus = source / "fuzz" / "corpus" / "particle";
     if (!fs::is_directory(corpus))
         GTEST_SKIP() << "no fuzz corpus at " << corpus;
     h.allowMissingAssets(true);

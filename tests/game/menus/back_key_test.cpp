@@ -45,7 +45,8 @@ protected:
         launchToTitle(h);
         enter(h, GetParam().make);
         ASSERT_TRUE(GetParam().isScene(h));
-        h.advance(1.1f);  // the keypad is enabled again after 1 s
+        // The keypad is enabled again after 1 s; the dress-up scene's whole input after 1.2 s.
+        h.advance(1.25f);
     }
     GameHarness h;
 };

@@ -272,6 +272,7 @@ TEST(PanelDown, TheDressupPanelUnfoldsDownwardsOneImageHeightApart) {
     EXPECT_EQ(panel->getLocalZOrder(), 1001);
     EXPECT_EQ(panel->getUnfoldDirection(), SettingPanel::kUnfoldDown);
 
+    h.advance(1.25f);  // the scene's input is off for its first 1.2 s
     h.tapNode(panel->getButton(SettingPanel::kMenuButton));
     h.advance(0.35f);
     for (int i = 1; i <= 3; ++i) {
@@ -365,7 +366,9 @@ TEST_F(PanelTest, AFailedCaptureGivesThePanelBackRestoresTheBannerRoomAndEndsThe
     EXPECT_TRUE(panel->isVisible());
     EXPECT_FALSE(isShareRunning);
     EXPECT_FLOAT_EQ(h.scene()->getScaleY(), 0.9f);
-    for (const std::string& call : h.takeHostCalls())
+    const std::vector<std::string> calls = h.takeHostCalls();
+    EXPECT_EQ(countCalls(calls, "hideLoadingBar"), 1u) << "the loading indicator goes too";
+    for (const std::string& call : calls)
         EXPECT_EQ(call.rfind("sharePhoto", 0), std::string::npos) << call;
     EXPECT_FALSE(std::filesystem::exists(h.writablePath() + SettingPanel::kShareFile));
 

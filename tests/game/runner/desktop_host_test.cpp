@@ -187,6 +187,16 @@ TEST_F(DesktopHostTest, TheShareSheetCopiesThePictureAndReportsDoneAfterASecond)
     EXPECT_FALSE(overlay_->isShown("loading"));
 }
 
+TEST_F(DesktopHostTest, TheGameTakesTheLoadingIndicatorDownWhenAShareEndsEarly) {
+    start(AdAnswer::Reward);
+    ASSERT_TRUE(callVoid(vp::host::kShowLoadingBar));
+    EXPECT_TRUE(overlay_->isShown("loading"));
+    ASSERT_TRUE(callVoid(vp::host::kHideLoadingBar));
+    EXPECT_FALSE(overlay_->isShown("loading"));
+    frames(120);
+    EXPECT_TRUE(callbacks().empty()) << "no share was made, so none is reported";
+}
+
 TEST_F(DesktopHostTest, AShareOfAMissingPictureIsStillReportedDone) {
     start(AdAnswer::Reward);
     phone_.host.callStaticVoidString(phone_.host.classPath(), vp::host::kSharePhoto,

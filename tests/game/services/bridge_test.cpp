@@ -429,4 +429,28 @@ TEST_F(BridgeTest, HostRequests) {
     EXPECT_EQ(isShareRunning, 0);
 }
 
+// Without the share sheet's call no "saveShareCallback" comes: the share must end at once, or
+// sharing stays refused for the rest of the process.
+TEST_F(BridgeTest, AShareTheHostCannotTakeEndsAtOnceAndTakesTheLoadingIndicatorDown) {
+    h.phone().host.setMissing("sharePhoto");
+    isShareRunning = 1;
+    bridge->openShareSheet("/data/Saved_Image.png");
+    EXPECT_EQ(isShareRunning, 0);
+    EXPECT_EQ(h.takeHostCalls(), std::vector<std::string>{"hideLoadingBar"});
+
+    // A host without the indicator's hide call is skipped, as every missing method is.
+    h.phone().host.setMissing("hideLoadingBar");
+    isShareRunning = 1;
+    bridge->openShareSheet("/data/Saved_Image.png");
+    EXPECT_EQ(isShareRunning, 0);
+    EXPECT_TRUE(h.takeHostCalls().empty());
+}
+
+TEST_F(BridgeTest, AShareTheHostTakesRunsUntilItsCallback) {
+    isShareRunning = 1;
+    bridge->openShareSheet("/data/Saved_Image.png");
+    EXPECT_EQ(isShareRunning, 1);
+    EXPECT_EQ(h.takeHostCalls(), std::vector<std::string>{"sharePhoto /data/Saved_Image.png"});
+}
+
 }  // namespace

@@ -45,6 +45,7 @@ std::string callHost() {
         " showStartAppFullAd=" + asText(host.callStaticBoolean(cls, {"showStartAppFullAd", "()Z"}));
     out += " BannerLoad=" + asText(host.callStaticVoid(cls, {"BannerLoad", "()V"}));
     out += " showLoadingBar=" + asText(host.callStaticVoid(cls, {"showLoadingBar", "()V"}));
+    out += " hideLoadingBar=" + asText(host.callStaticVoid(cls, {"hideLoadingBar", "()V"}));
     out += " showExitPop=" + asText(host.callStaticVoid(cls, {"showExitPop", "()V"}));
     out += " sharePhoto=" +
            asText(host.callStaticVoidString(cls, {"sharePhoto", "(Ljava/lang/String;)V"},

@@ -41,6 +41,8 @@ TEST(Manifest, HoldsTheNamesTheScenesAskFor) {
         "MV_use_item_8_0.png", "MV_use_item_9_9.png", "MV_use_item_3_5_9.png",
         "MV_use_item_1_2_0.png", "MV_girl_4_thumb_item_7_9.png", "MV_thumb_item_10_1.png",
         "MV_Cha_2_White_Eye.png", "MV_girl_3_body.png", "thumb_none.png", "MV_panel_button_10.png",
+        // Makeup 5, 8 and 9 are clothing 9, 7 and 13: faces for every variant the dress-up sets.
+        "MV_use_item_4_5_10.png", "MV_use_item_8_10.png", "MV_use_item_9_10.png",
         // Spa.
         "Spa_Char_4.png", "brow_left_5.png", "brow_right_1.png", "Spa_penal_tool_1_10.png",
         "use_tool_7_1.png", "use_tool_9_1.png", "use_tool_10.png", "mask_3.png", "Dirt_2.png",
@@ -73,6 +75,8 @@ TEST(Manifest, HoldsNothingBeyondThePatternsRanges) {
         "DV_use_item_2_1_3.png",         // blush is the same for every girl
         "DV_use_item_1_10.png",          // makeup items 1..9
         "DV_use_item_1_5_3.png",         // no makeup category 5 on the full figure
+        "MV_use_item_1_10.png",          // blush items 1..9
+        "MV_use_item_2_7_10.png",        // lips items 1..9
         "MV_use_item_2_1_3.png",         // category 1 is not per girl
         "MV_use_item_1_8_3.png",         // neither is 8
         "MV_thumb_item_3_1.png",         // eyebrow thumbnails are per girl
