@@ -116,7 +116,7 @@ float CommanBridge::savedBannerScale() {
     return ratio > 0.0f && ratio <= 1.0f ? ratio : 1.0f;
 }
 
-void CommanBridge::applyBannerScale(ve::Scene* scene) {
+void CommanBridge::applyBannerScale(ve::Node* scene) {
     const float ratio = savedBannerScale();
     if (scene && ratio < 1.0f)
         scene->setScaleY(ratio);

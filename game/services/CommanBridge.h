@@ -35,7 +35,7 @@ public:
     static float savedBannerScale();
     // Squashes `scene` vertically to the saved banner room when there is one (below 1): every
     // new scene, and a scene put back after being shown at full scale for a picture.
-    static void applyBannerScale(ve::Scene* scene);
+    static void applyBannerScale(ve::Node* scene);
     // Makes the rate popup (the menus' RatePopup, wired by the application at launch). Without
     // one, showReviewPopUp shows nothing.
     using PopupFactory = std::function<ve::Node*()>;

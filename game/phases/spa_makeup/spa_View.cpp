@@ -17,7 +17,6 @@
 #include "engine/core/EventListenerTouch.h"
 #include "engine/core/Touch.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"
@@ -27,6 +26,7 @@
 #include "game/app/GameGlobals.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/SettingPanel.h"
+#include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
 #include "game/services/helper_class.h"
 
@@ -500,9 +500,7 @@ void spa_View::scale_Change() {
     ve::Node* scene = getScene();
     if (!scene)
         scene = ve::Director::getInstance()->getRunningScene();
-    const float ratio = ve::KeyValueStore::getInstance().getFloatForKey(saved_keys::kAdScaleRatio);
-    if (scene && ratio < 1.0f)
-        scene->setScaleY(ratio);
+    CommanBridge::applyBannerScale(scene);
 }
 
 // --- Touch began ---
