@@ -5,7 +5,7 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/EventListenerTouch.h"
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 #include "engine/widgets/NodeHit.h"
 #include "game/app/DesignSpace.h"
 

@@ -11,8 +11,8 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/core/EventKeyboard.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "game/app/DesignSpace.h"
 
 namespace ve {

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Scene.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "host/AdPlugin.h"
 #include "host/HostActivity.h"
 #include "host/HostMethods.h"

@@ -15,8 +15,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/HeadlessGLView.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SurfaceGLView.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 namespace ve::test {

@@ -15,9 +15,9 @@
 #include "engine/core/EventListenerTouch.h"
 #include "engine/core/GLView.h"
 #include "engine/core/HeadlessGLView.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/TransitionFade.h"
 #include "tests/support/Harness.h"
 

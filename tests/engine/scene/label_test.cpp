@@ -2,8 +2,8 @@
 // the size following the font size, and a fixed box with its alignments.
 #include <gtest/gtest.h>
 
+#include "engine/core/Scene.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Scene.h"
 #include "tests/support/Harness.h"
 
 namespace ve {

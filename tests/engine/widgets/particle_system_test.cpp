@@ -13,8 +13,8 @@
 
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Scene.h"
 #include "engine/widgets/Base64.h"
 #include "engine/widgets/Compression.h"
 #include "engine/widgets/ParticleSnow.h"
