@@ -75,7 +75,7 @@ TEST_F(Locks, TheCountdownUnlocksAfterExactlyThirtyTicksAndForGood) {
 
     for (int second = 1; second <= 29; ++second) {
         h.advance(1.0f);
-        char expected[4];
+        char expected[16];
         std::snprintf(expected, sizeof expected, "%.2d", 30 - second);
         ASSERT_EQ(view->getCountdownLabel()->getString(), expected) << "second " << second;
         ASSERT_EQ(Dressup_int[kCat], 0) << "second " << second;
