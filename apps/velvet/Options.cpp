@@ -21,7 +21,7 @@ bool parseNumber(const std::string& text, T& out) {
 const char* usageText() {
     return "usage: velvet [--headless] [--window-height N] [--data-dir DIR] [--assets DIR]\n"
            "              [--seed N] [--script FILE|-] [--ads reward|fail|none]\n"
-           "              [--banner HEIGHT] [--verbose]\n"
+           "              [--banner HEIGHT] [--verbose] [--draw-every-frame]\n"
            "Plays Velvet Pageant in a window (mouse = finger, Esc / Backspace = back, F12 =\n"
            "screenshot) or headless on a virtual clock, driven by an automation script.\n";
 }
@@ -44,6 +44,8 @@ ParsedOptions parseOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (arg == "--verbose") {
             o.verbose = true;
+        } else if (arg == "--draw-every-frame") {
+            o.drawEveryFrame = true;
         } else if (arg == "--help" || arg == "-h") {
             o.help = true;
         } else if (arg == "--window-height") {

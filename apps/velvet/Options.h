@@ -24,6 +24,7 @@ struct Options {
     AdAnswer ads = AdAnswer::Reward;  // --ads reward|fail|none
     float bannerHeight = 0;           // --banner HEIGHT (pixels of the 1136-pixel frame)
     bool verbose = false;             // --verbose: debug log lines too
+    bool drawEveryFrame = false;      // --draw-every-frame: headless, draw frames nobody reads
     bool help = false;                // --help
 };
 

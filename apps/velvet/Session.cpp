@@ -93,6 +93,8 @@ bool Session::setUp(std::string& error) {
     director->setOpenGLView(RunnerView::create(output_.get(), overlay_->root()));
     if (output_ && output_->isDrawing())
         director->setRenderer(output_->renderer());
+    // Headless, most frames are never looked at: they are drawn only when read.
+    director->setDrawOnDemand(!config_.window && !config_.drawEveryFrame);
 
     // A fresh process: the store reopens in the data folder, globals and bridge start over.
     phone_ = std::make_unique<vp::host::SimulatedPhone>();
@@ -155,6 +157,8 @@ void Session::frames(int count) {
 
 void Session::touch(ve::EventTouch::EventCode code, const ve::Vec2& point) {
     using Code = ve::EventTouch::EventCode;
+    // The frame on screen is the one before this touch.
+    ve::Director::getInstance()->drawOwedFrame();
     if (code == Code::BEGAN) {
         touchOnOverlay_ = overlay_->touchBegan(point);
         if (touchOnOverlay_)
@@ -173,6 +177,7 @@ void Session::touch(ve::EventTouch::EventCode code, const ve::Vec2& point) {
 }
 
 void Session::back() {
+    ve::Director::getInstance()->drawOwedFrame();
     if (overlay_->backKey())
         return;
     ve::EventDispatcher* dispatcher = ve::Director::getInstance()->getEventDispatcher();
@@ -297,6 +302,7 @@ bool Session::screenshot(const std::string& path, std::string& error) const {
         error = "drawing is off, so no screenshot: " + path;
         return false;
     }
+    ve::Director::getInstance()->drawOwedFrame();
     return output_->saveFrame(path, overlay_->root(), error);
 }
 

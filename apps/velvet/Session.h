@@ -43,6 +43,9 @@ public:
         float bannerHeight = 0;
         // Headless only: false skips the GL context (drawing off), as where EGL fails.
         bool drawing = true;
+        // Headless only: draw every frame, not just those whose pixels are read (screenshots,
+        // the game's captures). Both give the same play and the same pictures.
+        bool drawEveryFrame = false;
     };
 
     // Sets everything up and launches the game. Null with `error` set when the window cannot

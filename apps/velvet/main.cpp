@@ -59,6 +59,7 @@ int run(const velvet::Options& options) {
     config.seed = options.seed;
     config.ads = options.ads;
     config.bannerHeight = options.bannerHeight;
+    config.drawEveryFrame = options.drawEveryFrame;
 
     std::string error;
     std::unique_ptr<velvet::Session> session = velvet::Session::create(config, error);

@@ -105,6 +105,7 @@ void Director::applyPendingScene() {
         outgoing->onExit();
         outgoing->cleanup();
         outgoing->release();
+        sceneLeft_ = true;
     }
     runningScene_ = next;
     next->onEnter();
@@ -118,6 +119,7 @@ void Director::finishTransition() {
         out->onExit();
         out->cleanup();
         out->release();
+        sceneLeft_ = true;
     }
     // Input comes back before the incoming scene is told, so a scene that keeps its own input
     // gate closed past the fade can switch the dispatcher off again.
@@ -183,6 +185,9 @@ void Director::mainLoop(float dt) {
     // A clock that went backwards or broke counts as no time.
     if (!(dt > 0) || !std::isfinite(dt))
         dt = 0;
+    // Stopped, the last frame stays on screen while queued functions may change the scene.
+    if (!animating_)
+        drawOwedFrame();
     runQueue();
     if (endRequested_) {
         teardownScenes();
@@ -200,10 +205,20 @@ void Director::mainLoop(float dt) {
         scheduler_->update(dt);
         if (transition_ && transition_->isFinished())
             finishTransition();
-        drawScene();
+        if (drawOnDemand_ && frameReaders_.empty() && renderer_) {
+            frameOwed_ = true;
+        } else {
+            frameOwed_ = false;
+            drawScene();
+        }
         ++totalFrames_;
     }
     AutoreleasePool::instance().drain();
+    // Once a left scene is gone for good, the textures only it used leave the cache and the GL.
+    if (sceneLeft_) {
+        sceneLeft_ = false;
+        TextureCache::instance().removeUnusedTextures();
+    }
 }
 
 void Director::readNextFrame(std::function<void(const Image* frame)> fn) {
@@ -219,12 +234,27 @@ void Director::handOutFrame(const Image* frame) {
         fn(frame);
 }
 
+void Director::setDrawOnDemand(bool onDemand) {
+    if (!onDemand)
+        drawOwedFrame();
+    drawOnDemand_ = onDemand;
+}
+
+void Director::drawOwedFrame() {
+    if (!frameOwed_)
+        return;
+    frameOwed_ = false;
+    if (renderer_)
+        drawScene();
+}
+
 void Director::drawScene() {
     if (!renderer_) {
         if (!frameReaders_.empty())
             handOutFrame(nullptr);
         return;
     }
+    ++drawnFrames_;
     renderer_->beginFrame();
     if (transition_) {
         transition_->visit(renderer_, AffineTransform::IDENTITY, 0);
@@ -306,6 +336,9 @@ void Director::reset() {
     animationInterval_ = kDefaultFrameInterval;
     displayStats_ = false;
     animating_ = true;
+    drawOnDemand_ = false;
+    frameOwed_ = false;
+    sceneLeft_ = false;
     endRequested_ = false;
     ended_ = false;
     totalFrames_ = 0;

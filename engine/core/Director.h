@@ -9,8 +9,11 @@
 //      ended in this step is finished at once (the dispatcher is switched on again);
 //   3. draw, when a renderer is set: beginFrame, visit the transition or the running scene,
 //      endFrame, hand the frame to those waiting for it (screen captures), then the view's
-//      swapBuffers;
-//   4. drain the autorelease pool.
+//      swapBuffers. Drawing on demand (headless), the frame is drawn here only when someone
+//      waits for its pixels; otherwise it is owed, and drawn by drawOwedFrame() when its
+//      pixels are wanted after all or before input changes the scene;
+//   4. drain the autorelease pool; when a replaced scene was released in this frame, the
+//      textures nothing holds any more leave the texture cache (and the GL).
 // While the animation is stopped, a frame is only steps 0 and 4: no replacement, no time, no
 // drawing. After end(), the next frame tears the scenes down and later frames do nothing.
 #pragma once
@@ -66,6 +69,18 @@ public:
     bool isEnded() const { return ended_; }
     // Frames that ran steps 1 to 3.
     uint64_t getTotalFrames() const { return totalFrames_; }
+    // Headless runs draw only what is looked at: with `onDemand`, a frame is drawn only when a
+    // frame reader waits for it (readNextFrame, screen captures) or when drawOwedFrame() is
+    // called before the next frame; everything else of the frame runs as always. Off by default
+    // and after reset().
+    void setDrawOnDemand(bool onDemand);
+    bool isDrawOnDemand() const { return drawOnDemand_; }
+    // Draws the last frame if it was skipped on demand, so its pixels are what a frame drawn
+    // every time would hold. Callers that deliver input between frames call it first, and
+    // whoever reads the last frame's pixels. Does nothing when no frame is owed.
+    void drawOwedFrame();
+    // Frames actually drawn (for tests and benchmarks).
+    uint64_t getDrawnFrames() const { return drawnFrames_; }
     // Thread-safe: `fn` runs on the game thread at the start of the next frame.
     void runOnGameThread(std::function<void()> fn);
     // `fn` gets the pixels of the next frame drawn (top row first, premultiplied), after it is
@@ -141,7 +156,11 @@ private:
     bool animating_ = true;
     bool endRequested_ = false;
     bool ended_ = false;
+    bool drawOnDemand_ = false;
+    bool frameOwed_ = false;
+    bool sceneLeft_ = false;
     uint64_t totalFrames_ = 0;
+    uint64_t drawnFrames_ = 0;
 
     std::mutex queueMutex_;
     std::vector<std::function<void()>> queue_;

@@ -1,6 +1,8 @@
 // Texture loading by name and the placeholder for missing images.
 #include "engine/render/TextureCache.h"
 
+#include <unordered_set>
+
 #include "engine/base/FileUtils.h"
 #include "engine/base/ImageInfo.h"
 #include "engine/base/Log.h"
@@ -138,6 +140,16 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+}
+
+size_t TextureCache::bytesHeld() const {
+    std::unordered_set<const Texture2D*> counted;
+    size_t bytes = 0;
+    for (const auto& [key, texture] : textures_) {
+        if (counted.insert(texture.get()).second)
+            bytes += static_cast<size_t>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4;
+    }
+    return bytes;
 }
 
 void TextureCache::removeTextureForKey(const std::string& key) {

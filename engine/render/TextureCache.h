@@ -42,6 +42,8 @@ public:
     void removeUnusedTextures();
     void removeTextureForKey(const std::string& key);
     size_t size() const { return textures_.size(); }
+    // Bytes of the pixels the cached textures hold (4 a pixel, each texture counted once).
+    size_t bytesHeld() const;
 
     // The 64 x 64 magenta and black checker shown for missing images.
     Texture2D* placeholder();

@@ -17,9 +17,12 @@
 #include "engine/core/HeadlessGLView.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/TextureCache.h"
 #include "engine/scene/LayerColor.h"
+#include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
 #include "tests/support/Harness.h"
+#include "tests/support/TestImages.h"
 
 namespace ve {
 namespace {
@@ -292,6 +295,40 @@ TEST_F(DirectorTest, EndTearsTheScenesDownAtTheNextFrame) {
     EXPECT_TRUE(director->isEnded());
     EXPECT_EQ(TracedScene::alive, 0);
     EXPECT_EQ(director->getOpenGLView(), nullptr);
+}
+
+// A replaced scene's textures leave the cache once the scene is gone, directly or after its
+// fade; textures something else still holds stay.
+TEST_F(DirectorTest, TexturesOnlyALeftSceneUsedLeaveTheCacheOnceItIsGone) {
+    test::TempAssetDir assets;
+    for (const char* name : {"a.png", "b.png", "kept.png"})
+        ASSERT_TRUE(assets.addPng(name, 8, 4));
+    auto file = [&](const char* name) { return assets.path() + "/" + name; };
+    TextureCache& cache = TextureCache::instance();
+    auto cached = [&](const char* name) { return cache.getTextureForKey(file(name)) != nullptr; };
+    auto sceneWith = [&](std::initializer_list<const char*> images) {
+        TracedScene* scene = TracedScene::create("S");
+        for (const char* image : images)
+            scene->addChild(Sprite::create(file(image)));
+        return scene;
+    };
+    RefPtr<Texture2D> held(cache.addImage(file("kept.png")));
+    director->runWithScene(sceneWith({"a.png", "kept.png"}));
+    h.frames(1);
+    EXPECT_EQ(cache.bytesHeld(), 2u * 8 * 4 * 4);
+
+    director->replaceScene(TransitionFade::create(0.5f, sceneWith({"b.png"})));
+    h.frames(2);
+    EXPECT_TRUE(cached("a.png")) << "the fade still draws the outgoing scene";
+    h.advance(0.6f);
+    EXPECT_FALSE(cached("a.png"));
+    EXPECT_TRUE(cached("b.png"));
+    EXPECT_TRUE(cached("kept.png")) << "held outside any scene";
+
+    director->replaceScene(sceneWith({}));
+    h.frames(1);
+    EXPECT_FALSE(cached("b.png"));
+    EXPECT_EQ(cache.bytesHeld(), 8u * 4 * 4);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "tests/engine/platform/ChildProcess.h"
 #include "tests/engine/platform/ChildRoles.h"
 #include "tests/engine/platform/TestHelpers.h"
+#include "tests/support/KillRuns.h"
 
 namespace ve {
 namespace {
@@ -301,13 +302,15 @@ TEST_F(KeyValueStoreTest, ProcessWideInstanceOpensInTheWritableFolder) {
 // each kill the store opens cleanly, passes the integrity check, holds every key whose flush
 // returned, and holds each batch whole or not at all.
 TEST_F(KeyValueStoreTest, FlushedValuesSurviveSigkillAndTheFileStaysSound) {
-    Random::seed(20240611);
+    const uint64_t seed = test::killSeed(20240611);
+    Random::seed(seed);
     int nextKey = 0;
     int nextBatch = 0;
     int lastFlushed = -1;
     int lastBatch = -1;
-    constexpr int kRounds = 40;
-    for (int round = 0; round < kRounds; ++round) {
+    const int rounds = test::killRounds(40);
+    SCOPED_TRACE("VE_KILL_SEED=" + std::to_string(seed));
+    for (int round = 0; round < rounds; ++round) {
         bool batches = round % 2 == 1;
         test::ChildProcess child;
         std::string arg = dbPath() + "|" + std::to_string(batches ? nextBatch : nextKey) + "|" +

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Random.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
 #include "engine/core/GLView.h"
@@ -22,6 +23,7 @@
 #include "game/menus/SplashScreen.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
+#include "tests/support/KillRuns.h"
 #include "tests/support/game/GameHarness.h"
 
 namespace {
@@ -293,7 +295,14 @@ void killedFirstLaunch(const std::string& path, int writes) {
 }
 
 TEST(Launch, KilledFirstLaunchLeavesNothingAndTheNextCompletes) {
-    for (int writes : {1, 2, 200, 393}) {
+    // The edges of the table, then (VE_KILL_ROUNDS) kills after a random number of writes.
+    std::vector<int> kills = {1, 2, 200, 393};
+    const uint64_t seed = ve::test::killSeed(7);
+    ve::Random::seed(seed);
+    for (int extra = ve::test::killRounds(4); extra > 0; --extra)
+        kills.push_back(ve::Random::intIn(1, 393));
+    SCOPED_TRACE("VE_KILL_SEED=" + std::to_string(seed));
+    for (int writes : kills) {
         GameHarness h;
         killedFirstLaunch(h.storePath(), writes);
         {

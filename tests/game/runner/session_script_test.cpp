@@ -24,6 +24,7 @@
 #include "engine/core/EventListenerTouch.h"
 #include "engine/core/Touch.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/render/Image.h"
 #include "game/services/CommanBridge.h"
 
 namespace {
@@ -61,9 +62,11 @@ protected:
         fs::remove_all(folder_, ec);
     }
 
-    void start(bool drawing = false, velvet::AdAnswer ads = velvet::AdAnswer::Reward) {
+    void start(bool drawing = false, velvet::AdAnswer ads = velvet::AdAnswer::Reward,
+               bool drawEveryFrame = false) {
         Session::Config config;
         config.dataDir = folder_ + "data";
+        config.drawEveryFrame = drawEveryFrame;
         const char* assets = std::getenv("VP_ASSET_DIR");
         config.assetDir = assets ? assets : "";
         config.drawing = drawing;
@@ -354,6 +357,47 @@ TEST_F(SessionScript, TheSameSeedAndScriptGiveTheSameTree) {
         else
             EXPECT_EQ(r.out, first) << "the second run differs from the first";
         session_.reset();
+    }
+}
+
+// Headless, frames nobody reads are not drawn. The play must not notice: the same script
+// drawn every frame and drawn on demand prints the same, saves the same and takes the same
+// pictures, pixel for pixel, also right after a touch (before the next frame) and while the
+// game is in the background.
+TEST_F(SessionScript, DrawingOnlyWhatIsReadChangesNothingThePlayShows) {
+    const std::string script = readFile(sourceFile("apps/velvet/scripts/to_map.txt")) +
+                               "wait 3\ntap 272 167\nwait 1.5\nscene\n"  // the spa
+                               "press 203 173\nwait 0.05\nmove 190 440\nwait 0.05\n"
+                               "move 330 440\nscreenshot SHOTS/a.png\nwait 0.05\n"
+                               "move 330 480\nwait 0.05\nrelease 330 480\n"
+                               "screenshot SHOTS/b.png\nwait 0.7\nscreenshot SHOTS/c.png\n"
+                               "background\nfire reward-success\nwait 0.5\n"
+                               "screenshot SHOTS/d.png\nforeground\nwait 0.2\n"
+                               "tree\nstore\nsounds\nhost\nscreenshot SHOTS/e.png\n";
+    std::vector<std::string> outputs;
+    std::vector<uint64_t> drawn;
+    for (bool everyFrame : {true, false}) {
+        std::error_code ec;
+        fs::remove_all(folder_ + "data", ec);
+        start(/*drawing=*/true, velvet::AdAnswer::Reward, everyFrame);
+        const std::string shots = folder_ + (everyFrame ? "every" : "demand");
+        std::string text = script;
+        for (size_t at; (at = text.find("SHOTS")) != std::string::npos;)
+            text.replace(at, 5, shots);
+        const uint64_t before = ve::Director::getInstance()->getDrawnFrames();
+        Result r = run(text);
+        ASSERT_EQ(r.status, 0) << r.err;
+        drawn.push_back(ve::Director::getInstance()->getDrawnFrames() - before);
+        outputs.push_back(r.out);
+        session_.reset();
+    }
+    EXPECT_EQ(outputs[1], outputs[0]);
+    EXPECT_LT(drawn[1] * 10, drawn[0]) << "on demand, most frames are not drawn";
+    for (const char* shot : {"a", "b", "c", "d", "e"}) {
+        auto every = ve::Image::decodePngFile(folder_ + "every/" + shot + ".png");
+        auto demand = ve::Image::decodePngFile(folder_ + "demand/" + shot + ".png");
+        ASSERT_TRUE(every && demand) << shot;
+        EXPECT_TRUE(every->pixels == demand->pixels) << "screenshot " << shot << " differs";
     }
 }
 
