@@ -36,6 +36,15 @@ struct Builder {
     void full(std::string name, Recipe r, int a = 0, int b = 0, int c = 0) {
         image(std::move(name), kFigureWidth, kFigureHeight, r, a, b, c);
     }
+    // A layer of the dressed girl: full figure, except that "nothing worn" (variant 0) is a
+    // tiny empty image, as it shows nothing and would otherwise be decoded at full size.
+    void worn(std::string name, int variant, Recipe r, int a, int b, int c) {
+        if (variant == 0) {
+            image(std::move(name), kNothingWornSize, kNothingWornSize, r, a, b, c);
+        } else {
+            full(std::move(name), r, a, b, c);
+        }
+    }
     void pic(std::string name, int w, int h, Pic p) {
         image(std::move(name), w, h, Recipe::Picture, static_cast<int>(p));
     }
@@ -60,12 +69,13 @@ void addFigures(Builder& m) {
     }
     // Makeup on the full figure: blush is the same for every girl, the rest per girl.
     for (int v = 0; v <= kMakeupVariants; ++v) {
-        m.full(fmt("DV_use_item_1_%d.png", v), Recipe::FullMakeup, 0, 1, v);
+        m.worn(fmt("DV_use_item_1_%d.png", v), v, Recipe::FullMakeup, 0, 1, v);
     }
     for (int g = 1; g <= kGirlCount; ++g) {
         for (int cat : {2, 3, 4, 6, 7, 10}) {
             for (int v = 0; v <= kMakeupVariants; ++v) {
-                m.full(fmt("DV_use_item_%d_%d_%d.png", g, cat, v), Recipe::FullMakeup, g, cat, v);
+                m.worn(fmt("DV_use_item_%d_%d_%d.png", g, cat, v), v, Recipe::FullMakeup, g, cat,
+                       v);
             }
         }
     }
@@ -74,13 +84,18 @@ void addFigures(Builder& m) {
         if (c == 9) {
             for (int g = 1; g <= kGirlCount; ++g) {
                 for (int v = 0; v <= clothingMaxVariant(c); ++v) {
-                    m.full(fmt("dressup_use_item_%d_9_%d.png", g, v), Recipe::Clothing, 9, v, g);
+                    m.worn(fmt("dressup_use_item_%d_9_%d.png", g, v), v, Recipe::Clothing, 9, v, g);
                 }
             }
             continue;
         }
         for (int v = 0; v <= clothingMaxVariant(c); ++v) {
-            m.full(fmt("dressup_use_item_%d_%d.png", c, v), Recipe::Clothing, c, v);
+            // The backdrops are all full pictures, variant 0 (a plain room) included.
+            if (c == 1) {
+                m.full(fmt("dressup_use_item_%d_%d.png", c, v), Recipe::Clothing, c, v);
+            } else {
+                m.worn(fmt("dressup_use_item_%d_%d.png", c, v), v, Recipe::Clothing, c, v, 0);
+            }
         }
     }
     // Thumbnails of the catalogue (variant 0 uses "btn_Colse.png").

@@ -204,6 +204,9 @@ inline constexpr int kMakeupCategories = 10;
 inline constexpr int kMakeupVariants = 9;  // items 1..9 of every makeup list (0 = none)
 inline constexpr int kFigureWidth = 640;
 inline constexpr int kFigureHeight = 1136;
+// Side of the empty images of "nothing worn" (variant 0 of every worn clothing category and of
+// the full-figure makeup): they show nothing, so they need not be decoded at full size.
+inline constexpr int kNothingWornSize = 8;
 
 // Variants 1..n(c) that the dress-up catalogue offers in clothing category c (1..18); 0 outside.
 int clothingVariantCount(int category);

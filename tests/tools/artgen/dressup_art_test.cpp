@@ -220,6 +220,20 @@ TEST_F(DressupFiles, EveryBackdropIsAnOpaqueFullScreenPicture) {
     }
 }
 
+TEST_F(DressupFiles, NothingWornIsAnEmptyImage) {
+    ASSERT_EQ(status_, 0);
+    for (int c = 2; c <= 18; ++c) {
+        const Rgba img =
+            load(c == 9 ? "dressup_use_item_3_9_0.png" : fmt("dressup_use_item_%d_0.png", c));
+        long seen = 0;
+        for (int y = 0; y < img.height; ++y)
+            for (int x = 0; x < img.width; ++x)
+                seen += img.alpha(x, y) != 0;
+        EXPECT_EQ(seen, 0) << "category " << c << " shows something for nothing worn";
+        EXPECT_LE(img.width * img.height, 64) << "category " << c;
+    }
+}
+
 TEST_F(DressupFiles, ClothesSitOnEveryGirlsBody) {
     ASSERT_EQ(status_, 0);
     for (int g = 1; g <= 5; ++g) {

@@ -133,10 +133,18 @@ TEST(Manifest, NamesAreUniqueAndFindAssetAgrees) {
 TEST(Manifest, FullFigureLayersShareTheScreenSize) {
     for (const auto& e : vp::assets::manifest()) {
         switch (e.recipe) {
+            case Recipe::Clothing:
+            case Recipe::FullMakeup: {
+                // Nothing worn (variant 0) is a tiny empty image; a backdrop never is.
+                const int variant = e.recipe == Recipe::Clothing ? e.b : e.c;
+                const bool nothingWorn =
+                    variant == 0 && !(e.recipe == Recipe::Clothing && e.a == 1);
+                EXPECT_EQ(e.width, nothingWorn ? vp::assets::kNothingWornSize : 640) << e.name;
+                EXPECT_EQ(e.height, nothingWorn ? vp::assets::kNothingWornSize : 1136) << e.name;
+                break;
+            }
             case Recipe::Body:
             case Recipe::BodyUnderlay:
-            case Recipe::Clothing:
-            case Recipe::FullMakeup:
             case Recipe::FaceMakeup:
             case Recipe::FaceBody:
             case Recipe::FaceEyeWhites:
