@@ -127,6 +127,15 @@ Dressup_View* Dressup_View::create() {
     return nullptr;
 }
 
+Dressup_View::~Dressup_View() {
+    // A scene made but never shown must not leave the game without input.
+    if (gGateOwner == this) {
+        gGateOwner = nullptr;
+        if (gateOff_ && !ve::Director::getInstance()->getRunningTransition())
+            getEventDispatcher()->setEnabled(true);
+    }
+}
+
 bool Dressup_View::init() {
     if (!SceneFrame::init())
         return false;
@@ -708,13 +717,12 @@ void Dressup_View::Post_Check_value() {
         hide({14});
         showIfWorn(18);
         showIfWorn(2);
-        const bool elevenHidden = !isPartVisible(11);
-        if (d[4] > 0 && elevenHidden)
+        if (d[4] > 0 && !isPartVisible(11))
             show({4});
         showIfWorn(11);
-        if (d[6] > 0 && elevenHidden)
+        if (d[6] > 0 && !isPartVisible(11))
             show({6});
-        if (d[17] > 0 && elevenHidden)
+        if (d[17] > 0 && !isPartVisible(11))
             show({17});
     }
 

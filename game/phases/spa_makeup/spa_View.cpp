@@ -268,6 +268,10 @@ void spa_View::buildEffects() {
             p->stopSystem();
         }
     }
+    // The spray and the steam flow only while their tool is held.
+    for (ve::ParticleSystem* p : {showerSpray_, steam_})
+        if (p)
+            p->stopSystem();
 }
 
 void spa_View::buildPanel() {
@@ -593,8 +597,12 @@ bool spa_View::tapIcon(const ve::Vec2& p) {
             stopShowerSound();
             showerEffect_ =
                 ve::AudioEngine::getInstance().playEffect(kShowerSound, true, 1.0f, 0.0f, 1.0f);
+            if (showerSpray_)
+                showerSpray_->resetSystem();
         } else if (t == 10) {
             resetCucumbers();
+            if (steam_)
+                steam_->resetSystem();
         }
         return true;
     }
@@ -652,6 +660,13 @@ void spa_View::park(ve::Node* node) {
         node->setPosition(parkingPoint());
 }
 
+void spa_View::parkEmitter(ve::ParticleSystem* emitter) {
+    if (!emitter)
+        return;
+    emitter->stopSystem();
+    park(emitter);
+}
+
 void spa_View::moveMask(const ve::Vec2& p) {
     const float s = designFactors().s;
     setProbe(0.2f * s, p);
@@ -706,8 +721,11 @@ void spa_View::paintStroke() {
 }
 
 void spa_View::markCheckpoints() {
+    if (!probe_)
+        return;
+    const ve::Rect probe = probe_->getBoundingBox();
     for (ve::Sprite* c : checkpoints_) {
-        if (!c || c->getTag() == kMarkDone || !probeHits(c))
+        if (!c || c->getTag() == kMarkDone || !probe.intersectsRect(c->getBoundingBox()))
             continue;
         ++checkpointsTouched_;
         c->setOpacity(0);
@@ -766,7 +784,7 @@ void spa_View::moveShower(const ve::Vec2& p) {
         hand->setGlobalZOrder(kGzInHandRest);
         park(hand);
     }
-    park(showerSpray_);
+    parkEmitter(showerSpray_);
     setVisibleIf(icons_[tool], true);
     setDone(tool);
     chack_View();
@@ -893,7 +911,7 @@ void spa_View::moveSteamer(const ve::Vec2& p) {
     chack_View();
     tool_ = 0;
     setVisibleIf(icons_[10], true);
-    park(steam_);
+    parkEmitter(steam_);
     if (ve::Sprite* hand = inHand_[10]) {
         hand->setGlobalZOrder(kGzInHandRest);
         park(hand);
@@ -961,7 +979,7 @@ void spa_View::onTouchesEnded(const std::vector<ve::Touch*>&, ve::Event*) {
         case 6:
             park(hand);
             setVisibleIf(icons_[tool], true);
-            park(showerSpray_);
+            parkEmitter(showerSpray_);
             ve::AudioEngine::getInstance().stopAllEffects();
             showerEffect_ = 0;
             break;
@@ -973,7 +991,7 @@ void spa_View::onTouchesEnded(const std::vector<ve::Touch*>&, ve::Event*) {
             break;
         case 10:
             park(hand);
-            park(steam_);
+            parkEmitter(steam_);
             setVisibleIf(icons_[10], true);
             break;
         case kSliceLeft:
