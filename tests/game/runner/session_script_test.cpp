@@ -382,6 +382,8 @@ TEST_F(SessionScript, DrawingOnlyWhatIsReadChangesNothingThePlayShows) {
         std::error_code ec;
         fs::remove_all(folder_ + "data", ec);
         start(/*drawing=*/true, velvet::AdAnswer::Reward, everyFrame);
+        if (!session_->output() || !session_->output()->isDrawing())
+            GTEST_SKIP() << "no headless GL here (or VE_DRAWING=off): nothing is drawn either way";
         const std::string shots = folder_ + (everyFrame ? "every" : "demand");
         std::string text = script;
         for (size_t at; (at = text.find("SHOTS")) != std::string::npos;)
