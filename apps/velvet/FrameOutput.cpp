@@ -9,9 +9,9 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/core/Node.h"
 #include "engine/render/HeadlessSurface.h"
 #include "engine/render/WindowSurface.h"
-#include "engine/scene/Node.h"
 
 namespace velvet {
 

@@ -9,8 +9,8 @@
 #include <memory>
 #include <typeinfo>
 
+#include "engine/core/Node.h"
 #include "engine/scene/Label.h"
-#include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/services/SpriteWithHue.h"

@@ -7,9 +7,9 @@
 
 #include "apps/velvet/Inspect.h"
 #include "engine/base/FileUtils.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/services/SpriteWithHue.h"

@@ -366,9 +366,10 @@ TEST_F(SessionScript, TheTourVisitsEveryScene) {
         if (line.rfind("scene ", 0) == 0)
             scenes.push_back(line.substr(6));
     EXPECT_EQ(scenes,
-              (std::vector<std::string>{"SplashScreen", "Main_Scrren", "Level_Screen_Girl",
-                                        "Level_Screen", "spa_View", "Level_Screen", "Makeup",
-                                        "Dressup_View", "Photo_shoot", "Contest_View"}));
+              (std::vector<std::string>{
+                  "SplashScreen", "Main_Scrren", "Level_Screen_Girl", "Level_Screen", "spa_View",
+                  "Level_Screen", "Makeup", "Dressup_View", "Photo_shoot", "Contest_View",
+                  "Judge_View", "Vote_One", "Judge_View_2", "Result_View", "Level_Screen"}));
     // The map asked for five ads: four were shown, the fourth request was the rate popup; the
     // dress-up asked for one more, the reward ad that unlocks a variant.
     std::vector<std::string> out = lines(r.out);
@@ -416,6 +417,8 @@ TEST_F(SessionScript, DrawingOnlyWhatIsReadChangesNothingThePlayShows) {
         std::error_code ec;
         fs::remove_all(folder_ + "data", ec);
         start(/*drawing=*/true, velvet::AdAnswer::Reward, everyFrame);
+        if (!session_->output() || !session_->output()->isDrawing())
+            GTEST_SKIP() << "no headless GL here (or VE_DRAWING=off): nothing is drawn either way";
         const std::string shots = folder_ + (everyFrame ? "every" : "demand");
         std::string text = script;
         for (size_t at; (at = text.find("SHOTS")) != std::string::npos;)

@@ -161,6 +161,19 @@ TEST(SpaPanel, LeavingAPageBeforeTheRinseLosesThePaintedMask) {
     EXPECT_TRUE(spa->isToolDone(2));
 }
 
+TEST(SpaPanel, ASnapshotWithNoUsableBannerRoomSavedLeavesTheFullView) {
+    GameHarness h;
+    menus_test::launchToTitle(h);
+    menus_test::enter(h, [] { return spa_View::createScene(); });
+    auto* spa = running<spa_View>(h);
+    ASSERT_NE(spa, nullptr);
+    saved_keys::saveFloat(saved_keys::kAdScaleRatio, 0.0f);
+    h.tapNode(spa->getNextArrow());
+    h.advance(0.6f);
+    ASSERT_EQ(spa->getCurrentPage(), 1);
+    EXPECT_FLOAT_EQ(h.scene()->getScaleY(), 1.0f);
+}
+
 TEST(SpaPanel, EverySnapshotPutsTheBannerScaleBack) {
     GameHarness h;
     menus_test::launchToTitle(h);
