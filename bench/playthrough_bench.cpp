@@ -1,8 +1,9 @@
 // A whole game played headless as a player plays it: a fresh install (an empty data folder),
-// the splash, the five phases with the tour's own inputs, then the whole contest show to the
-// result and back to the map. Wall time against game time (frames x 1/60 s), with drawing off
-// and with the headless default (frames drawn only when their pixels are read). The tour's
-// screenshots are left out: a player takes none, and the runner's own figure covers them.
+// the splash, the five phases and the whole contest show to the result and back to the map, with
+// the tour's own inputs (apps/velvet/scripts/tour.txt). Wall time against game time (frames x 1/60
+// s), with drawing off and with the headless default (frames drawn only when their pixels are
+// read). The tour's screenshots are left out: a player takes none, and the runner's own figure
+// covers them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -23,17 +24,15 @@
 
 namespace {
 
-// The tour without its screenshots, then the contest show (a block of this bench's own).
+// The tour without its screenshots.
 std::string playScript() {
     std::string text;
-    for (const char* path : {VP_TOUR_SCRIPT, VP_CONTEST_SCRIPT}) {
-        std::ifstream in(path);
-        if (!in)
-            std::cerr << "playthrough_bench: cannot read " << path << "\n";
-        for (std::string line; std::getline(in, line);)
-            if (line.rfind("screenshot", 0) != 0)
-                text += line + "\n";
-    }
+    std::ifstream in(VP_TOUR_SCRIPT);
+    if (!in)
+        std::cerr << "playthrough_bench: cannot read " << VP_TOUR_SCRIPT << "\n";
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("screenshot", 0) != 0)
+            text += line + "\n";
     return text;
 }
 
@@ -72,6 +71,8 @@ void BM_Playthrough(benchmark::State& state) {
         std::ostringstream out, err;
         std::istringstream in(script);
         int status = velvet::ScriptRunner(*session, out, err).run(in, "playthrough");
+        // A second on the map, so the fade from the show is over and its textures are gone.
+        session->frames(60);
         std::string last = session->sceneName();
         uint64_t frames = session->frameCount();
         endTexture = static_cast<double>(ve::TextureCache::instance().bytesHeld());

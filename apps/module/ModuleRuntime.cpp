@@ -14,10 +14,10 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/HeadlessGLView.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SurfaceGLView.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/scene/Scene.h"
 #include "game/app/GameApp.h"
 #include "game/app/ModuleProcess.h"
 

@@ -15,11 +15,11 @@
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/ScreenCapture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ControlSlider.h"
@@ -1078,7 +1078,7 @@ void Dressup_View::afterCaptured(bool succeeded, const std::string& path) {
     } else {
         // Nothing to share: the controls and the banner scale come back, and sharing is free.
         VE_LOGE(kTag, "screen capture into %s failed; share cancelled", kShareFile);
-        isShareRunning = 0;
+        CommanBridge::getInstance()->shareCancelled();
     }
     restoreAfterCapture();
 }

@@ -9,24 +9,24 @@
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/actions/Animate.h"
-#include "engine/actions/Animation.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListenerTouch.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Animate.h"
+#include "engine/scene/Animation.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/SettingPanel.h"
+#include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
 #include "game/services/helper_class.h"
 
@@ -504,9 +504,7 @@ void spa_View::scale_Change() {
     ve::Node* scene = getScene();
     if (!scene)
         scene = ve::Director::getInstance()->getRunningScene();
-    const float ratio = ve::KeyValueStore::getInstance().getFloatForKey(saved_keys::kAdScaleRatio);
-    if (scene && ratio < 1.0f)
-        scene->setScaleY(ratio);
+    CommanBridge::applyBannerScale(scene);
 }
 
 // --- Touch began ---

@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Harness.h"
 
 namespace ve {
@@ -101,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 0,
                 true,
-                {-50, -50, 200, 200}}));
+                {-50, -50, 200, 200}}),
+    vp::test::PrintedName());
 
 class NodeTest : public ::testing::Test {
 protected:

@@ -8,8 +8,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
 #include "game/app/DesignSpace.h"
@@ -17,6 +17,7 @@
 #include "game/app/SceneFrame.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/helper_class.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/game/GameHarness.h"
 
 namespace {
@@ -198,6 +199,23 @@ TEST_F(SceneFrameTest, HitTestThroughAncestors) {
     EXPECT_FALSE(layer->hits(nullptr, {220, 320}));
 }
 
+TEST_F(SceneFrameTest, AControlSquashedToNothingIsHitNowhereAndARotatedOneOnlyOnItself) {
+    ve::Node* panel = ve::Node::create();
+    panel->setPosition(200, 300);
+    layer->addChild(panel);
+    ve::Node* button = ve::Node::create();
+    button->setContentSize({40, 10});
+    button->setAnchorPoint(ve::Vec2::ANCHOR_MIDDLE);
+    panel->addChild(button);
+    EXPECT_TRUE(layer->hits(button, {215, 300}));
+    // Turned upright: the long side now runs along y, and the old ends are off it.
+    button->setRotation(90);
+    EXPECT_TRUE(layer->hits(button, {200, 315}));
+    EXPECT_FALSE(layer->hits(button, {215, 300}));
+    panel->setScale(0);
+    EXPECT_FALSE(layer->hits(button, {200, 300})) << "not even at its centre";
+}
+
 TEST_F(SceneFrameTest, BackKeyWhileThePopupShowsRemovesItAndStays) {
     ve::Scene* scene = h.scene();
     CommanBridge::getInstance()->showReviewPopUp();
@@ -262,6 +280,11 @@ struct FactorCase {
     float sx, sy, s;
 };
 
+void PrintTo(const FactorCase& c, std::ostream* os) {
+    *os << "a " << c.screen.width << " x " << c.screen.height
+        << (c.portrait ? " portrait" : " landscape") << " screen";
+}
+
 class DesignFactorTable : public testing::TestWithParam<FactorCase> {};
 
 TEST_P(DesignFactorTable, BothBranches) {
@@ -282,6 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, DesignFactorTable,
                                                     1136.0f / 640,
                                                     (1280.0f / 1136 + 1136.0f / 640) / 2},
                                          FactorCase{{1136, 640}, false, 1, 1, 1},
-                                         FactorCase{{320, 568}, true, 0.5f, 0.5f, 0.5f}));
+                                         FactorCase{{320, 568}, true, 0.5f, 0.5f, 0.5f}),
+                         vp::test::PrintedName());
 
 }  // namespace

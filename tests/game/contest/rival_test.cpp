@@ -26,6 +26,10 @@ struct PlayerOutfit {
     std::array<int, 20> worn;  // entries 1..18
 };
 
+void PrintTo(const PlayerOutfit& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::array<int, 20> allOf(int v) {
     std::array<int, 20> a{};
     for (int c = 1; c <= 18; ++c)
@@ -223,7 +227,8 @@ TEST_P(RivalOnStage, MirroredPlainPartsWithThePlayersGirlNumberInCategory9) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RivalOnStage, testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
+INSTANTIATE_TEST_SUITE_P(Seeds, RivalOnStage, testing::Values(1, 2, 3, 4, 5, 6, 7, 8),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 TEST(Stage, TheStageCoversThePlayerAndLiesUnderTheRival) {
     GameHarness h;
@@ -243,6 +248,44 @@ TEST(Stage, TheStageCoversThePlayerAndLiesUnderTheRival) {
     for (const char* image : {"dressup_use_item_1_7.png", "Context_vs.png", "Context_line.png"})
         EXPECT_NE(h.findImage(image), nullptr) << image;
     EXPECT_EQ(h.findByImage("Context_bord.png").size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerOnStage, ComposedFromTheSharedStateWithHerTints) {
+    GameHarness h;
+    launchForContest(h);
+    Which_char_Girl = 4;
+    for (int c = 1; c <= 18; ++c)
+        Dressup_int[c] = 2;
+    Dressup_int[11] = 0;
+    DressUpItemColor[12] = 0.5f;
+    MakeUpItemColor[7] = 0.25f;
+    Lip_Count = 3;
+    enter(h, [] { return Contest_View::createScene(); });
+    auto* stage = running<Contest_View>(h);
+    ASSERT_NE(stage, nullptr);
+    ComposedGirl* player = stage->getPlayerLayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->body()->getFileName(), "Dressup_char_4.png");
+    EXPECT_EQ(player->clothing(9)->getFileName(), "dressup_use_item_4_9_2.png");
+    EXPECT_EQ(player->makeup(7)->getFileName(), "DV_use_item_4_7_3.png");
+    SpriteWithHue* skirt = player->hueClothing(12);
+    ASSERT_NE(skirt, nullptr) << "a tinted part is a hue sprite";
+    EXPECT_FLOAT_EQ(skirt->getHue(), ComposedGirl::hueOf(0.5f));
+    SpriteWithHue* lips = player->hueMakeup(7);
+    ASSERT_NE(lips, nullptr);
+    EXPECT_FLOAT_EQ(lips->getHue(), ComposedGirl::hueOf(0.25f));
+    EXPECT_EQ(player->hueClothing(3), nullptr) << "tint 0: a plain sprite shows the same";
+    // The player's own rules: 2 and 18 worn hide 14; 6 wins over 17.
+    EXPECT_FALSE(player->isClothingVisible(14));
+    EXPECT_FALSE(player->isClothingVisible(17));
+    EXPECT_FALSE(player->isClothingVisible(11));
+    EXPECT_TRUE(player->isClothingVisible(2));
+    for (int c = 1; c <= 18; ++c)
+        EXPECT_EQ(Dressup_int[c], c == 11 ? 0 : 2) << "the contest never writes the state";
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameGlobals.h"
 #include "game/services/ComposedGirl.h"
@@ -151,6 +151,10 @@ struct RuleCase {
     std::set<int> hidden;                   // categories hidden after composing
     std::set<int> clearedByDressup;         // entries the dress-up variant sets to 0
 };
+
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Rules : public Composition, public testing::WithParamInterface<RuleCase> {};
 

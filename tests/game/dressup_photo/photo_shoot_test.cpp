@@ -15,9 +15,9 @@
 
 #include "engine/base/Ref.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Image.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/app/GameGlobals.h"
@@ -327,6 +327,10 @@ struct BannerCase {
     float sceneScaleY;  // the running scene's vertical scale when the photo is taken
 };
 
+void PrintTo(const BannerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PhotoUnderABanner : public testing::TestWithParam<BannerCase> {};
 
 TEST_P(PhotoUnderABanner, IsTakenAtFullScaleAndTheSceneKeepsItsScale) {
@@ -417,6 +421,10 @@ struct LeaveCase {
     const char* name;
     float afterShot;  // seconds between the shot and the back key
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PhotoLeftEarly : public testing::TestWithParam<LeaveCase> {};
 

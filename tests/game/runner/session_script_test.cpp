@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -204,6 +205,16 @@ TEST_F(SessionScript, TheAdmobEventsReachTheBridgeOnceItListens) {
     EXPECT_TRUE(session_->overlay().isShown("banner"));
 }
 
+TEST_F(SessionScript, AnAdmobBannerBeyondTheFrameDrawsNoBannerBox) {
+    start();
+    CommanBridge::getInstance()->loadAdPlugin();
+    Result r = run("fire admob-banner 2000\nwait 0.05\nhost\n");
+    EXPECT_NE(r.out.find("AdMob.show home"), std::string::npos) << r.out;
+    EXPECT_FALSE(session_->overlay().isShown("banner")) << "the frame would be covered";
+    r = run("fire admob-banner 96\nwait 0.05\n");
+    EXPECT_TRUE(session_->overlay().isShown("banner"));
+}
+
 TEST_F(SessionScript, TapIsAPressAndAReleaseOneFrameLater) {
     start();
     listenToTouches();
@@ -287,6 +298,30 @@ TEST_F(SessionScript, AScreenshotIsTheWholeFrameAsAPng) {
     EXPECT_EQ(*size, ve::Size(640, 1136));
 }
 
+TEST_F(SessionScript, AScreenshotReplacesOnlyARegularFileAndFollowsALink) {
+    start(/*drawing=*/true);
+    if (!session_->output() || !session_->output()->isDrawing())
+        GTEST_SKIP() << "no headless GL here";
+    const std::string fifo = folder_ + "pipe.png", target = folder_ + "real.png",
+                      link = folder_ + "link.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(target) << "old";
+    fs::create_symlink(target, link);
+
+    Result r = run("wait 0.1\nscreenshot " + fifo + "\nscreenshot " + link + "\nscene\n");
+    EXPECT_EQ(r.status, 0) << "a refused screenshot is a warning";
+    EXPECT_EQ(r.out, "scene SplashScreen\n");
+    EXPECT_NE(r.err.find("test.txt:2: warning: cannot write the screenshot: " + fifo +
+                         " is a FIFO, not a regular file"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(link));
+    std::optional<ve::Size> size = ve::readPngSize(target);
+    ASSERT_TRUE(size.has_value()) << "the link's target holds the picture";
+    EXPECT_EQ(*size, ve::Size(640, 1136));
+}
+
 TEST_F(SessionScript, WithDrawingOffAScreenshotFailsWithAMessageAndTheScriptGoesOn) {
     start(/*drawing=*/false);
     std::string path = folder_ + "off.png";
@@ -331,9 +366,10 @@ TEST_F(SessionScript, TheTourVisitsEveryScene) {
         if (line.rfind("scene ", 0) == 0)
             scenes.push_back(line.substr(6));
     EXPECT_EQ(scenes,
-              (std::vector<std::string>{"SplashScreen", "Main_Scrren", "Level_Screen_Girl",
-                                        "Level_Screen", "spa_View", "Level_Screen", "Makeup",
-                                        "Dressup_View", "Photo_shoot", "Contest_View"}));
+              (std::vector<std::string>{
+                  "SplashScreen", "Main_Scrren", "Level_Screen_Girl", "Level_Screen", "spa_View",
+                  "Level_Screen", "Makeup", "Dressup_View", "Photo_shoot", "Contest_View",
+                  "Judge_View", "Vote_One", "Judge_View_2", "Result_View", "Level_Screen"}));
     // The map asked for five ads: four were shown, the fourth request was the rate popup; the
     // dress-up asked for one more, the reward ad that unlocks a variant.
     std::vector<std::string> out = lines(r.out);
@@ -381,6 +417,8 @@ TEST_F(SessionScript, DrawingOnlyWhatIsReadChangesNothingThePlayShows) {
         std::error_code ec;
         fs::remove_all(folder_ + "data", ec);
         start(/*drawing=*/true, velvet::AdAnswer::Reward, everyFrame);
+        if (!session_->output() || !session_->output()->isDrawing())
+            GTEST_SKIP() << "no headless GL here (or VE_DRAWING=off): nothing is drawn either way";
         const std::string shots = folder_ + (everyFrame ? "every" : "demand");
         std::string text = script;
         for (size_t at; (at = text.find("SHOTS")) != std::string::npos;)

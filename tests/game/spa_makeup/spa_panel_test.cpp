@@ -18,6 +18,10 @@ struct BrowCase {
     ve::Vec2 left, right;
 };
 
+void PrintTo(const BrowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SpaBrows : public testing::TestWithParam<BrowCase> {};
 
 TEST_P(SpaBrows, SitWhereTheGirlsBrowsAre) {
@@ -155,6 +159,19 @@ TEST(SpaPanel, LeavingAPageBeforeTheRinseLosesThePaintedMask) {
     paintWholeMask(h, 1, spa_View::iconAt(1));
     shower(h, 2, kRinseMoves);
     EXPECT_TRUE(spa->isToolDone(2));
+}
+
+TEST(SpaPanel, ASnapshotWithNoUsableBannerRoomSavedLeavesTheFullView) {
+    GameHarness h;
+    menus_test::launchToTitle(h);
+    menus_test::enter(h, [] { return spa_View::createScene(); });
+    auto* spa = running<spa_View>(h);
+    ASSERT_NE(spa, nullptr);
+    saved_keys::saveFloat(saved_keys::kAdScaleRatio, 0.0f);
+    h.tapNode(spa->getNextArrow());
+    h.advance(0.6f);
+    ASSERT_EQ(spa->getCurrentPage(), 1);
+    EXPECT_FLOAT_EQ(h.scene()->getScaleY(), 1.0f);
 }
 
 TEST(SpaPanel, EverySnapshotPutsTheBannerScaleBack) {
