@@ -5,12 +5,12 @@
 #include <string>
 
 #include "engine/actions/ActionInterval.h"
-#include "engine/actions/ActionManager.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/HeadlessGLView.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/base/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/render/GLHeaders.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/GLRenderer.h"
@@ -24,7 +25,6 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 namespace ve {

@@ -7,7 +7,9 @@
 
 #include "apps/module/ModuleRuntime.h"
 #include "engine/base/Log.h"
+#include "host/AdPlugin.h"
 #include "host/jni/JniException.h"
+#include "host/jni/JniHostActivity.h"
 #include "host/jni/JniStrings.h"
 
 namespace vp::module {
@@ -70,7 +72,13 @@ bool folderArgument(JNIEnv* env, jstring value, const char* what, std::string& o
 
 void JNICALL create(JNIEnv* env, jclass, jint width, jint height, jstring writableFolder,
                     jstring assetFolder, jboolean drawing) {
+    // The host activity through JNI; no AdMob plug-in in this process. Both live as long as the
+    // library, which is never unloaded.
+    static host::JniHostActivity jniHost;
+    static host::AbsentAdPlugin noAds;
     CreateOptions options;
+    options.host = &jniHost;
+    options.ads = &noAds;
     options.width = width;
     options.height = height;
     options.drawing = drawing == JNI_TRUE;

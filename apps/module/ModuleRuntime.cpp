@@ -14,14 +14,12 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/HeadlessGLView.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SurfaceGLView.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/scene/Scene.h"
 #include "game/app/GameApp.h"
-#include "game/app/GameGlobals.h"
-#include "game/services/CommanBridge.h"
-#include "host/NativeMethods.h"
+#include "game/app/ModuleProcess.h"
 
 namespace vp::module {
 
@@ -109,22 +107,11 @@ std::string withSlash(std::string path) {
     return path;
 }
 
-// What a new process starts from: the store reopens in the writable folder, the globals and
-// the bridge start over and no native method has a handler until the game registers them.
-void freshProcessState() {
-    ve::KeyValueStore::destroyInstance();
-    resetGameGlobals();
-    vp::host::NativeMethods::shared().clear();
-    CommanBridge::getInstance()->resetForNewProcess();
-}
-
 // Undoes create: the game, its scenes, the store, the textures (while the context exists), the
 // view. Late host callbacks find no handler and are logged.
 void tearDown(State& s) {
     ve::Director* director = ve::Director::getInstance();
-    vp::host::NativeMethods::shared().clear();
-    CommanBridge::getInstance()->resetForNewProcess();
-    director->setReplaceSceneHook({});
+    endModuleProcess();
     director->reset();  // scenes, textures, then the view and its GL context
     destroyGameApp();
     director->reset();
@@ -144,6 +131,8 @@ Result ModuleRuntime::create(const CreateOptions& options) {
                                    " x " + std::to_string(options.height) + " is not within 1 to " +
                                    std::to_string(kMaxSide) + " pixels a side");
     }
+    if (!options.host || !options.ads)
+        return Result::badArgument("create: no host activity or ad plug-in given");
     if (options.writableFolder.empty())
         return Result::badArgument("create: no writable folder given");
     if (options.assetFolder.empty())
@@ -175,7 +164,7 @@ Result ModuleRuntime::create(const CreateOptions& options) {
         audio.useRecordingBackend(true);
         audio.clearRecords();
 
-        freshProcessState();
+        startFreshModuleProcess(*options.host, *options.ads);
         GameApp* app = vp_game_main();
         if (!app)
             return Result::badState("create: the game could not be made (out of memory)");

@@ -12,6 +12,11 @@
 
 #include "engine/core/EventTouch.h"
 
+namespace vp::host {
+class AdPlugin;
+class HostActivity;
+}  // namespace vp::host
+
 namespace vp::module {
 
 // Why a call was refused: a bad argument, or a call that does not fit the module's state.
@@ -33,6 +38,9 @@ struct CreateOptions {
     std::string writableFolder;  // the store and captures; created when missing
     std::string assetFolder;     // images, sounds, fonts of the art set
     bool drawing = true;         // false: no GL context at all
+    // The phone side the game talks to; both must outlive the module (until destroy).
+    vp::host::HostActivity* host = nullptr;
+    vp::host::AdPlugin* ads = nullptr;
 };
 
 // One module per process, as on a phone; these functions are safe to call from any thread, but

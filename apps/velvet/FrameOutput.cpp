@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include "engine/base/Log.h"
+#include "engine/core/Node.h"
 #include "engine/render/HeadlessSurface.h"
 #include "engine/render/WindowSurface.h"
-#include "engine/scene/Node.h"
 
 namespace velvet {
 

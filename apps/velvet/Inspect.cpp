@@ -8,7 +8,7 @@
 #include <memory>
 #include <typeinfo>
 
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
 

@@ -11,7 +11,7 @@
 #include "engine/base/Color.h"
 #include "engine/base/Geometry.h"
 #include "engine/base/Ref.h"
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 
 namespace velvet {
 

@@ -45,7 +45,7 @@ int ScriptRunner::run(std::istream& in, const std::string& source) {
             continue;
         int status = execute(*parsed.command, where);
         out_.flush();
-        if (status >= 0)
+        if (status != kGoOn)
             return status;
         if (session_.quitRequested()) {
             quit_ = true;
@@ -142,7 +142,7 @@ int ScriptRunner::execute(const Command& c, const std::string& where) {
             quit_ = true;
             return kOk;
     }
-    return -1;
+    return kGoOn;
 }
 
 }  // namespace velvet

@@ -28,7 +28,9 @@ public:
     bool quit() const { return quit_; }
 
 private:
-    // Carries out one command; returns -1 to go on, else the exit status.
+    // execute's answer when the script goes on with its next line (any other is an exit status).
+    static constexpr int kGoOn = -1;
+    // Carries out one command; kGoOn, else the exit status.
     int execute(const Command& command, const std::string& where);
     void print(const std::string& line);
     void fail(const std::string& where, const std::string& message);

@@ -13,10 +13,10 @@
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Scene.h"
 #include "game/app/GameApp.h"
 #include "game/app/ModuleProcess.h"
 #include "host/sim/SimulatedPhone.h"
@@ -123,6 +123,9 @@ Session::~Session() {
     desktop_.reset();
     if (phone_)
         phone_->uninstall();
+    // Scenes go while the game still exists; then again once it is gone, because an
+    // application's destructor may still release nodes or schedule work (the game's does not
+    // today) and the next session must start from nothing.
     director->reset();
     destroyGameApp();
     director->reset();

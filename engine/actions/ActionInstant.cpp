@@ -1,9 +1,7 @@
 // Instant actions: run-once guard and each action's effect.
 #include "engine/actions/ActionInstant.h"
 
-#include "engine/base/Log.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Sprite.h"
+#include "engine/core/Node.h"
 
 namespace ve {
 
@@ -85,34 +83,6 @@ Place* Place::create(const Vec2& position) {
 }
 void Place::execute() {
     target_->setPosition(position_);
-}
-
-FlipX* FlipX::create(bool flipped) {
-    return makeAutoreleased<FlipX>([&](FlipX& a) {
-        a.flipped_ = flipped;
-        return true;
-    });
-}
-void FlipX::execute() {
-    if (auto* sprite = dynamic_cast<Sprite*>(target_)) {
-        sprite->setFlippedX(flipped_);
-    } else {
-        VE_LOGW("actions", "FlipX on a node that is not a sprite");
-    }
-}
-
-FlipY* FlipY::create(bool flipped) {
-    return makeAutoreleased<FlipY>([&](FlipY& a) {
-        a.flipped_ = flipped;
-        return true;
-    });
-}
-void FlipY::execute() {
-    if (auto* sprite = dynamic_cast<Sprite*>(target_)) {
-        sprite->setFlippedY(flipped_);
-    } else {
-        VE_LOGW("actions", "FlipY on a node that is not a sprite");
-    }
 }
 
 }  // namespace ve

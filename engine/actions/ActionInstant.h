@@ -1,12 +1,11 @@
 // Instant actions: they act once, when first reached (in a Sequence, in the same frame as the
-// step that reaches them). Show, Hide, ToggleVisibility, CallFunc, CallFuncN, RemoveSelf, Place,
-// FlipX, FlipY.
+// step that reaches them). Show, Hide, ToggleVisibility, CallFunc, CallFuncN, RemoveSelf, Place.
 #pragma once
 
 #include <functional>
 
-#include "engine/actions/Action.h"
 #include "engine/base/Geometry.h"
+#include "engine/core/Action.h"
 
 namespace ve {
 
@@ -103,31 +102,6 @@ protected:
 
 private:
     Vec2 position_;
-};
-
-// Flips a Sprite target horizontally; other targets are logged and left alone.
-class FlipX : public ActionInstant {
-public:
-    static FlipX* create(bool flipped);
-    FlipX* clone() const override { return create(flipped_); }
-
-protected:
-    void execute() override;
-
-private:
-    bool flipped_ = false;
-};
-
-class FlipY : public ActionInstant {
-public:
-    static FlipY* create(bool flipped);
-    FlipY* clone() const override { return create(flipped_); }
-
-protected:
-    void execute() override;
-
-private:
-    bool flipped_ = false;
 };
 
 }  // namespace ve

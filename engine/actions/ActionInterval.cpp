@@ -6,7 +6,7 @@
 
 #include "engine/base/FrameTime.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 
 namespace ve {
 

@@ -9,8 +9,8 @@
 #include <type_traits>
 #include <vector>
 
-#include "engine/actions/Action.h"
 #include "engine/base/Geometry.h"
+#include "engine/core/Action.h"
 
 namespace ve {
 

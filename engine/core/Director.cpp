@@ -3,18 +3,17 @@
 
 #include <cmath>
 
-#include "engine/actions/ActionManager.h"
 #include "engine/base/FrameTime.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/GLView.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
+#include "engine/core/TransitionScene.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Scene.h"
-#include "engine/scene/SpriteFrameCache.h"
-#include "engine/scene/TransitionScene.h"
 
 namespace ve {
 
@@ -325,7 +324,8 @@ void Director::reset() {
     }
     replaceHook_ = nullptr;
     frameReaders_.clear();
-    SpriteFrameCache::getInstance()->removeSpriteFrames();
+    for (const std::function<void()>& step : resetSteps_)
+        step();
     TextureCache::instance().removeAllTextures();
     // Objects released by the drain may autorelease others; a few rounds settle it.
     for (int round = 0; round < 8 && AutoreleasePool::instance().size() > 0; ++round)

@@ -124,6 +124,9 @@ public:
     // goes; the hook, view and renderer are cleared; settings return to their defaults; the
     // pool is drained.
     void reset();
+    // A cache of a layer above the director (the sprite frames) that empties itself on every
+    // reset, before the textures go. Steps are kept across resets.
+    void addResetStep(std::function<void()> step) { resetSteps_.push_back(std::move(step)); }
 
 private:
     Director();
@@ -163,6 +166,7 @@ private:
     std::vector<std::function<void()>> queue_;
     std::vector<std::function<void()>> draining_;
     std::vector<std::function<void(const Image*)>> frameReaders_;
+    std::vector<std::function<void()>> resetSteps_;
 };
 
 }  // namespace ve

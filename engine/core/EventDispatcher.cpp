@@ -7,8 +7,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventListenerKeyboard.h"
 #include "engine/core/EventListenerTouch.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 
 namespace ve {
 

@@ -66,7 +66,6 @@ public:
     // Handles window-system events (a windowed view); nothing here.
     virtual void pollEvents() {}
     virtual bool windowShouldClose() { return false; }
-    virtual void setIMEKeyboardState(bool open) { (void)open; }
     // Releases the surface; the view is unusable afterwards.
     virtual void end() {}
 

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
-#include "engine/actions/ActionManager.h"
 #include "engine/base/FrameTime.h"
 #include "engine/base/Log.h"
+#include "engine/core/ActionManager.h"
 
 namespace ve {
 

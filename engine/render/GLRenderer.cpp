@@ -223,13 +223,92 @@ void GLRenderer::restorePassState(uint32_t framebuffer, int w, int h) {
     glEnableVertexAttribArray(GLProgram::kAttribPosition);
     glEnableVertexAttribArray(GLProgram::kAttribTexCoord);
     glEnableVertexAttribArray(GLProgram::kAttribColor);
+    applyScissor();
+}
+
+void GLRenderer::applyScissor() {
     if (scissorStack_.empty()) {
         glDisable(GL_SCISSOR_TEST);
-    } else {
-        const Rect& r = scissorStack_.back();
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(static_cast<GLint>(r.origin.x), static_cast<GLint>(r.origin.y),
-                  static_cast<GLsizei>(r.size.width), static_cast<GLsizei>(r.size.height));
+        return;
+    }
+    const Rect& r = scissorStack_.back();
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(static_cast<GLint>(r.origin.x), static_cast<GLint>(r.origin.y),
+              static_cast<GLsizei>(r.size.width), static_cast<GLsizei>(r.size.height));
+}
+
+namespace {
+
+// A world rectangle in pixels of a pass of w x h drawn with `projection`, rounded to whole
+// pixels.
+Rect toPixels(const Rect& r, const Projection& projection, int w, int h) {
+    const Rect& world = projection.world;
+    float sx = w / world.size.width, sy = h / world.size.height;
+    float x0 = std::round((r.getMinX() - world.origin.x) * sx);
+    float y0 = std::round((r.getMinY() - world.origin.y) * sy);
+    float x1 = std::round((r.getMaxX() - world.origin.x) * sx);
+    float y1 = std::round((r.getMaxY() - world.origin.y) * sy);
+    return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+}  // namespace
+
+void GLRenderer::pushScissor(Rect pixels) {
+    if (!scissorStack_.empty()) {
+        const Rect& top = scissorStack_.back();
+        float x0 = std::max(pixels.getMinX(), top.getMinX());
+        float y0 = std::max(pixels.getMinY(), top.getMinY());
+        float x1 = std::min(pixels.getMaxX(), top.getMaxX());
+        float y1 = std::min(pixels.getMaxY(), top.getMaxY());
+        pixels = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+    scissorStack_.push_back(pixels);
+    applyScissor();
+}
+
+void GLRenderer::popScissor() {
+    if (!scissorStack_.empty())
+        scissorStack_.pop_back();
+    applyScissor();
+}
+
+void GLRenderer::drawStep(const RenderQueue::Step& step, const float* mvp, Stats& stats) {
+    GLProgram* program = step.program;
+    if (!program)
+        return;
+    if (program != boundProgram_) {
+        if (!program->use())
+            return;
+        boundProgram_ = program;
+        if (program->usesMvp()) {
+            GLint loc = program->getUniformLocation(GLProgram::kUniformMVPMatrix);
+            glUniformMatrix4fv(loc, 1, GL_FALSE, mvp);
+        }
+    }
+    if (step.state && step.state->hasUniforms())
+        step.state->apply();
+    uint32_t texture = step.texture ? step.texture->getName() : 0;
+    if (texture == 0)
+        texture = whiteTexture_;
+    if (texture != boundTexture_) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        boundTexture_ = texture;
+    }
+    if (step.blend != boundBlend_) {
+        glBlendFunc(step.blend.src, step.blend.dst);
+        boundBlend_ = step.blend;
+    }
+    uint32_t first = step.firstQuad, remaining = step.quadCount;
+    while (remaining > 0) {
+        uint32_t segment = first / kSegmentQuads;
+        uint32_t local = first - segment * kSegmentQuads;
+        uint32_t n = std::min(remaining, kSegmentQuads - local);
+        bindVertexSegment(segment);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(uintptr_t{local} * 6 * 2));
+        ++stats.drawCalls;
+        first += n;
+        remaining -= n;
     }
 }
 
@@ -252,86 +331,16 @@ void GLRenderer::drawPass(RenderQueue& queue, uint32_t framebuffer, int w, int h
     float mvp[16];
     projection.toMatrix(mvp);
 
-    // World rectangle to pixels of this pass, rounded to whole pixels.
-    auto toPixels = [&](const Rect& r) {
-        const Rect& world = projection.world;
-        float sx = w / world.size.width, sy = h / world.size.height;
-        float x0 = std::round((r.getMinX() - world.origin.x) * sx);
-        float y0 = std::round((r.getMinY() - world.origin.y) * sy);
-        float x1 = std::round((r.getMaxX() - world.origin.x) * sx);
-        float y1 = std::round((r.getMaxY() - world.origin.y) * sy);
-        return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-    };
-
     for (const RenderQueue::Step& step : queue.steps()) {
         switch (step.kind) {
-            case RenderQueue::StepKind::Draw: {
-                GLProgram* program = step.program;
-                if (!program)
-                    continue;
-                if (program != boundProgram_) {
-                    if (!program->use())
-                        continue;
-                    boundProgram_ = program;
-                    if (program->usesMvp()) {
-                        GLint loc = program->getUniformLocation(GLProgram::kUniformMVPMatrix);
-                        glUniformMatrix4fv(loc, 1, GL_FALSE, mvp);
-                    }
-                }
-                if (step.state && step.state->hasUniforms())
-                    step.state->apply();
-                uint32_t texture = step.texture ? step.texture->getName() : 0;
-                if (texture == 0)
-                    texture = whiteTexture_;
-                if (texture != boundTexture_) {
-                    glBindTexture(GL_TEXTURE_2D, texture);
-                    boundTexture_ = texture;
-                }
-                if (step.blend != boundBlend_) {
-                    glBlendFunc(step.blend.src, step.blend.dst);
-                    boundBlend_ = step.blend;
-                }
-                uint32_t first = step.firstQuad, remaining = step.quadCount;
-                while (remaining > 0) {
-                    uint32_t segment = first / kSegmentQuads;
-                    uint32_t local = first - segment * kSegmentQuads;
-                    uint32_t n = std::min(remaining, kSegmentQuads - local);
-                    bindVertexSegment(segment);
-                    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
-                                   reinterpret_cast<const void*>(uintptr_t{local} * 6 * 2));
-                    ++stats.drawCalls;
-                    first += n;
-                    remaining -= n;
-                }
+            case RenderQueue::StepKind::Draw:
+                drawStep(step, mvp, stats);
                 break;
-            }
-            case RenderQueue::StepKind::PushScissor: {
-                Rect r = toPixels(step.rect);
-                if (!scissorStack_.empty()) {
-                    const Rect& top = scissorStack_.back();
-                    float x0 = std::max(r.getMinX(), top.getMinX());
-                    float y0 = std::max(r.getMinY(), top.getMinY());
-                    float x1 = std::min(r.getMaxX(), top.getMaxX());
-                    float y1 = std::min(r.getMaxY(), top.getMaxY());
-                    r = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-                }
-                scissorStack_.push_back(r);
-                glEnable(GL_SCISSOR_TEST);
-                glScissor(static_cast<GLint>(r.origin.x), static_cast<GLint>(r.origin.y),
-                          static_cast<GLsizei>(r.size.width), static_cast<GLsizei>(r.size.height));
+            case RenderQueue::StepKind::PushScissor:
+                pushScissor(toPixels(step.rect, projection, w, h));
                 break;
-            }
             case RenderQueue::StepKind::PopScissor:
-                if (!scissorStack_.empty())
-                    scissorStack_.pop_back();
-                if (scissorStack_.empty()) {
-                    glDisable(GL_SCISSOR_TEST);
-                } else {
-                    const Rect& r = scissorStack_.back();
-                    glScissor(static_cast<GLint>(r.origin.x), static_cast<GLint>(r.origin.y),
-                              static_cast<GLsizei>(r.size.width),
-                              static_cast<GLsizei>(r.size.height));
-                }
+                popScissor();
                 break;
             case RenderQueue::StepKind::Custom: {
                 auto& work = queue.custom(step.custom);

@@ -69,6 +69,14 @@ private:
     void uploadVertices(const RenderQueue& queue);
     void bindVertexSegment(uint32_t segment);
     void restorePassState(uint32_t framebuffer, int w, int h);
+    // One draw step of a pass: program (with the pass's matrix), uniforms, texture, blend,
+    // then the quads, split at the vertex segments.
+    void drawStep(const RenderQueue::Step& step, const float* mvp, Stats& stats);
+    // The clip stack of a pass, in pixels: a pushed rectangle is cut to the one below it; the
+    // top one (or none) is what GL scissors with.
+    void pushScissor(Rect pixels);
+    void popScissor();
+    void applyScissor();
 
     std::vector<std::unique_ptr<Pass>> passes_;
     size_t depth_ = 0;

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "engine/base/Color.h"
+#include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/TextRasterizer.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Node.h"
 
 namespace ve {
 

@@ -1,7 +1,7 @@
 // The layer: a full-window node that scene content is built in (each screen derives from it).
 #pragma once
 
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 
 namespace ve {
 

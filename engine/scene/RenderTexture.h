@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/core/Node.h"
 #include "engine/render/RenderTarget.h"
-#include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
 namespace ve {

@@ -2,11 +2,17 @@
 #include "engine/scene/SpriteFrameCache.h"
 
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 
 namespace ve {
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
-    static SpriteFrameCache* cache = new SpriteFrameCache;  // lives for the process
+    // Lives for the process; emptied with every engine reset.
+    static SpriteFrameCache* cache = [] {
+        auto* made = new SpriteFrameCache;
+        Director::getInstance()->addResetStep([made] { made->removeSpriteFrames(); });
+        return made;
+    }();
     return cache;
 }
 

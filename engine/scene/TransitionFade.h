@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/base/Color.h"
-#include "engine/scene/TransitionScene.h"
+#include "engine/core/TransitionScene.h"
 
 namespace ve {
 

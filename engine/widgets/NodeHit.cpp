@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 
 namespace ve {
 

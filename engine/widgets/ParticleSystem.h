@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/base/Ref.h"
+#include "engine/core/Node.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Node.h"
 #include "engine/widgets/ParticleConfig.h"
 #include "engine/widgets/ParticleSimulation.h"
 

@@ -78,12 +78,25 @@ void GameApp::writeFirstLaunchDefaults(ve::KeyValueStore& store,
 }
 
 bool GameApp::applicationDidFinishLaunching() {
-    ve::Director* director = ve::Director::getInstance();
+    setUpViewAndDesignSpace();
+    loadSavedState(ve::KeyValueStore::getInstance());
 
-    // 1. The device's frame, before any design resolution.
+    // The bridge keeps the banner room across every scene replacement.
+    CommanBridge* bridge = CommanBridge::getInstance();
+    bridge->installSceneReplaceHook();
+    bridge->setReviewPopupFactory([] { return RatePopup::create(); });
+
+    // The first scene, without a transition.
+    ve::Director::getInstance()->runWithScene(SplashScreen::createScene());
+    return true;
+}
+
+void GameApp::setUpViewAndDesignSpace() {
+    ve::Director* director = ve::Director::getInstance();
+    // The device's frame, before any design resolution.
     CurscreenSize = director->getWinSize();
 
-    // 2. The host's view when it made one, else our own.
+    // The host's view when it made one, else our own.
     ve::GLView* view = director->getOpenGLView();
     if (!view) {
         view = ve::HeadlessGLView::create("velvetpageantstudio");
@@ -91,44 +104,33 @@ bool GameApp::applicationDidFinishLaunching() {
         CurscreenSize = director->getWinSize();
     }
 
-    // 3. Frame pacing.
     director->setDisplayStats(false);
     director->setAnimationInterval(ve::kDefaultFrameInterval);
 
-    // 4. The design space.
     screenSize = kDesignResolution;
     if (view) {
         view->setDesignResolutionSize(screenSize.width, screenSize.height,
                                       ve::ResolutionPolicy::EXACT_FIT);
     }
     director->setContentScaleFactor(1.0f);
+}
 
-    ve::KeyValueStore& store = ve::KeyValueStore::getInstance();
-    // 5. No banner room survives a restart.
+void GameApp::loadSavedState(ve::KeyValueStore& store) {
+    // No banner room survives a restart.
     saved_keys::saveFloat(saved_keys::kAdScaleRatio, 1.0f, store);
 
-    // 6. First launch.
     if (!store.getBoolForKey(saved_keys::kGameLaunchFirstTime))
         writeFirstLaunchDefaults(store);
 
-    // 7. An unanswered rate request of the last run may be asked again.
+    // An unanswered rate request of the last run may be asked again.
     if (store.getIntegerForKey(saved_keys::kReviewCancel) == 2)
         saved_keys::saveInt(saved_keys::kReviewCancel, 0, store);
 
-    // 8, 9. The audio switches, written back.
+    // The audio switches, written back.
     isMusicOn = store.getBoolForKey(saved_keys::kMusicOn);
     setMusicStatus(isMusicOn ? 1.0f : 0.0f);
     isSoundOn = store.getBoolForKey(saved_keys::kSoundOn);
     setSoundStatus(isSoundOn ? 1.0f : 0.0f);
-
-    // The bridge keeps the banner room across every scene replacement.
-    CommanBridge* bridge = CommanBridge::getInstance();
-    bridge->installSceneReplaceHook();
-    bridge->setReviewPopupFactory([] { return RatePopup::create(); });
-
-    // 10. The first scene, without a transition.
-    director->runWithScene(SplashScreen::createScene());
-    return true;
 }
 
 void GameApp::applicationDidEnterBackground() {

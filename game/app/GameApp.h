@@ -45,6 +45,13 @@ public:
     // key as it is written (tests stop the process part-way through with it).
     static void writeFirstLaunchDefaults(
         ve::KeyValueStore& store, const std::function<void(const std::string&)>& afterWrite = {});
+
+private:
+    // The launch's steps before the bridge and the first scene: the window size, the view,
+    // the frame pacing and the design space; then the banner-scale reset, the first-launch
+    // defaults, the review reset and the audio switches from the store.
+    static void setUpViewAndDesignSpace();
+    static void loadSavedState(ve::KeyValueStore& store);
 };
 
 // The native entry point: one debug line under the tag "main", then the single GameApp in the

@@ -10,6 +10,7 @@
 #include "engine/core/EventListenerTouch.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/TransitionFade.h"
+#include "game/app/Controls.h"
 #include "game/app/GameGlobals.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/helper_class.h"
@@ -59,23 +60,10 @@ helper_class* SceneFrame::addEffectsHelper(int localZOrder) {
 }
 
 void SceneFrame::registerTouchListener() {
-    auto* listener = ve::EventListenerTouchAllAtOnce::create();
-    if (!listener)
-        return;
-    listener->onTouchesBegan = [this](const std::vector<ve::Touch*>& t, ve::Event* e) {
-        if (!t.empty())
-            onTouchesBegan(t, e);
-    };
-    listener->onTouchesMoved = [this](const std::vector<ve::Touch*>& t, ve::Event* e) {
-        if (!t.empty())
-            onTouchesMoved(t, e);
-    };
-    listener->onTouchesEnded = [this](const std::vector<ve::Touch*>& t, ve::Event* e) {
-        if (!t.empty())
-            onTouchesEnded(t, e);
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-    touchListener_ = listener;
+    touchListener_ = controls::addTouchListener(
+        this, {[this](const std::vector<ve::Touch*>& t, ve::Event* e) { onTouchesBegan(t, e); },
+               [this](const std::vector<ve::Touch*>& t, ve::Event* e) { onTouchesMoved(t, e); },
+               [this](const std::vector<ve::Touch*>& t, ve::Event* e) { onTouchesEnded(t, e); }});
 }
 
 void SceneFrame::scheduleEnableKeypad() {
@@ -83,14 +71,8 @@ void SceneFrame::scheduleEnableKeypad() {
 }
 
 void SceneFrame::registerKeyboardListener() {
-    auto* listener = ve::EventListenerKeyboard::create();
-    if (!listener)
-        return;
-    listener->onKeyReleased = [this](ve::EventKeyboard::KeyCode code, ve::Event* e) {
-        onKeyReleased(code, e);
-    };
-    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
-    keyboardListener_ = listener;
+    keyboardListener_ = controls::addKeyReleasedListener(
+        this, [this](ve::EventKeyboard::KeyCode code, ve::Event* e) { onKeyReleased(code, e); });
 }
 
 void SceneFrame::initFrameSteps(bool withHelper, bool withKeyboard) {
@@ -118,25 +100,7 @@ bool SceneFrame::isInputGuarded() const {
 }
 
 bool SceneFrame::hits(const ve::Node* control, const ve::Vec2& layerPoint) const {
-    if (!control)
-        return false;
-    ve::Rect box = control->getBoundingBox();
-    // A control deeper in the tree: take its box through its ancestors up to this layer.
-    ve::AffineTransform toLayer = ve::AffineTransform::IDENTITY;
-    const ve::Node* parent = control->getParent();
-    while (parent && parent != this) {
-        toLayer = parent->getNodeToParentTransform() * toLayer;
-        parent = parent->getParent();
-    }
-    if (parent != this) {
-        // Not in this layer: compare in world space.
-        ve::Vec2 world = convertToWorldSpace(layerPoint);
-        ve::Node* owner = control->getParent();
-        if (!owner)
-            return box.containsPoint(layerPoint);
-        return box.containsPoint(owner->convertToNodeSpace(world));
-    }
-    return toLayer.applyToRect(box).containsPoint(layerPoint);
+    return controls::hits(control, convertToWorldSpace(layerPoint));
 }
 
 bool SceneFrame::isActiveControl(const ve::Node* control) {

@@ -11,8 +11,8 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/core/EventKeyboard.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "game/app/DesignSpace.h"
 
 namespace ve {
@@ -31,7 +31,7 @@ public:
     static constexpr int kZSettingPanel = 100;
     static constexpr int kZPopupLayer = 100;
     static constexpr int kZEffectsHelper = 1001;
-    static constexpr int kZRatePopup = 5000;
+    // (The rate popup's z-order is the bridge's: CommanBridge::kRatePopupZ.)
     static constexpr int kTagPopupLayer = 6470;  // a child with this tag = a popup is open
     static constexpr float kFadeSeconds = 0.5f;  // every scene change but splash -> title
     static constexpr float kKeypadDelay = 1.0f;  // the "enableKeypad" job

@@ -18,7 +18,22 @@ ComposedGirl::Options optionsFor(const Placement& where) {
 }  // namespace
 
 ComposedGirl* addPlayer(ve::Node* parent, const Placement& where) {
-    return ComposedGirl::addTo(parent, GirlLook::player(), optionsFor(where), where.z);
+    const GirlLook look = GirlLook::player();
+    ComposedGirl::Options options = optionsFor(where);
+    // A part at tint 0 shows its image unchanged: a plain sprite draws it the same, without the
+    // hue program's cost on every pixel of a full-figure image (and it batches).
+    options.hueParts = 0;
+    for (int i = 0; i < ComposedGirl::kPartCount; ++i) {
+        const ComposedGirl::Part& part = ComposedGirl::stack()[i];
+        float tint = 0;
+        if (part.kind == ComposedGirl::Kind::Makeup)
+            tint = look.makeupTint[part.number];
+        else if (part.kind == ComposedGirl::Kind::Clothing)
+            tint = look.clothingTint[part.number];
+        if (tint != 0)
+            options.hueParts |= ComposedGirl::bit(i) & ComposedGirl::kAllHue;
+    }
+    return ComposedGirl::addTo(parent, look, options, where.z);
 }
 
 ComposedGirl* addGenerated(ve::Node* parent, const GirlLook& look, const Placement& where,
@@ -43,16 +58,6 @@ void showOnly(ComposedGirl* girl, const Shown& shown) {
         return;
     for (int c = 2; c <= kCategories; ++c)
         girl->setClothingVisible(c, shown.test(c));
-}
-
-Shown shownOf(const ComposedGirl* girl) {
-    Shown shown;
-    if (!girl)
-        return shown;
-    for (int c = 2; c <= kCategories; ++c)
-        if (girl->isClothingVisible(c))
-            shown.set(c);
-    return shown;
 }
 
 }  // namespace contest

@@ -18,7 +18,8 @@ struct Placement {
     int z = 2;
 };
 
-// The player's girl (hue parts with their tints, the composition's own visibility rules).
+// The player's girl (tinted parts as hue sprites, the composition's own visibility rules); a
+// part whose tint is 0 is a plain sprite, which shows the same colours.
 ComposedGirl* addPlayer(ve::Node* parent, const Placement& where);
 // A generated girl, every part visible until the scene shows what its rules say. With
 // `hueLinerAnd14` the eyeliner and category 14 are hue sprites left at hue 0 (the rival), else
@@ -29,7 +30,5 @@ ComposedGirl* addGenerated(ve::Node* parent, const GirlLook& look, const Placeme
 GirlLook rowLook(int row, int girl);
 // Shows exactly the clothing categories of `shown` (2..18).
 void showOnly(ComposedGirl* girl, const Shown& shown);
-// The clothing categories shown now.
-Shown shownOf(const ComposedGirl* girl);
 
 }  // namespace contest

@@ -117,13 +117,6 @@ void fillContestantsTable() {
     }
 }
 
-Outfit rowOutfit(int row) {
-    Outfit outfit{};
-    for (int c = 1; c <= kCategories; ++c)
-        outfit[c] = tableAt(row, c);
-    return outfit;
-}
-
 Verdict verdictFor(int p) {
     if (p == 50)
         return {49, 51, 2};

@@ -58,8 +58,6 @@ inline constexpr int kContestants = 10;  // rows 1..10
 int& tableAt(int row, int column);
 // Fills rows 1..10, columns 1..25: each 1..5, column 14 an item-14 choice.
 void fillContestantsTable();
-// Row `row`'s clothing columns as an outfit.
-Outfit rowOutfit(int row);
 
 // The audience's verdict from the left contestant's share P (20..99).
 struct Verdict {

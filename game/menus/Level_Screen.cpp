@@ -26,8 +26,6 @@ constexpr uint8_t kLocked = 150;
 constexpr ve::Vec2 kPieceAt[Level_Screen::kPieces] = {
     {272, 167}, {86, 488}, {518, 299}, {481, 558}, {306, 656}, {525, 824}, {112, 877}};
 constexpr ve::Vec2 kNameAt[5] = {{95, 130}, {312, 464}, {552, 282}, {549, 735}, {268, 853}};
-// Where pieces and names are made before they are moved into place.
-constexpr ve::Vec2 kMadeAt{568, 320};
 
 }  // namespace
 
@@ -38,13 +36,27 @@ ve::Scene* Level_Screen::createScene() {
 bool Level_Screen::init() {
     if (!SceneFrame::init())
         return false;
-
-    // 1. The frame.
     initFrameSteps();
+    addBackground();
+    addMapPieces();
+    addPhaseNames();
+    openDonePhases();
+    home_ = ve::Sprite::create("setting_Home.png");
+    if (home_) {
+        home_->setPosition(designFactors().at(64, 1075));
+        addChild(home_, kZButtons);
+    }
+    // No rate popup can be showing on a fresh map.
+    isReviewRunning = 0;
+    // The full-screen ad request (home within 0.7 s cancels it).
+    runAction(ve::Sequence::create(ve::DelayTime::create(kAdDelay), ve::CallFunc::create([] {
+                                       CommanBridge::getInstance()->showFullAd();
+                                   })));
+    return true;
+}
 
+void Level_Screen::addBackground() {
     const DesignFactors f = designFactors();
-
-    // 2. Background and the blinking light.
     if (ve::Sprite* background = ve::Sprite::create("Level_Bg.png")) {
         background->setPosition(f.at(320, 568));
         addChild(background);
@@ -56,15 +68,18 @@ bool Level_Screen::init() {
             ve::Sequence::create(ve::DelayTime::create(0.75f), ve::Show::create(),
                                  ve::DelayTime::create(0.75f), ve::Hide::create())));
     }
+}
 
-    // 3. Map pieces, all dimmed but the two decorations.
+void Level_Screen::addMapPieces() {
+    // All dimmed but the two decorations.
+    const DesignFactors f = designFactors();
     for (int n = 1; n <= kPieces; ++n) {
         char file[32];
         std::snprintf(file, sizeof file, "Level_Map_%d.png", n);
         ve::Sprite* piece = ve::Sprite::create(file);
         if (!piece)
             continue;
-        piece->setPosition(f.at(kMadeAt));
+        piece->setPosition(f.at(kPieceAt[n - 1]));
         piece->setOpacity(kLocked);
         addChild(piece);
         pieces_[n - 1] = piece;
@@ -73,23 +88,22 @@ bool Level_Screen::init() {
         pieces_[3]->setOpacity(kOpen);
     if (pieces_[4])
         pieces_[4]->setOpacity(kOpen);
-    for (int n = 1; n <= kPieces; ++n)
-        if (pieces_[n - 1])
-            pieces_[n - 1]->setPosition(f.at(kPieceAt[n - 1]));
+}
 
-    // 4. Phase names.
+void Level_Screen::addPhaseNames() {
+    const DesignFactors f = designFactors();
     for (int n = 1; n <= 5; ++n) {
         char file[32];
         std::snprintf(file, sizeof file, "Level_Map_name_%d.png", n);
-        ve::Sprite* name = ve::Sprite::create(file);
-        if (!name)
-            continue;
-        name->setPosition(f.at(kMadeAt));
-        addChild(name);
-        name->setPosition(f.at(kNameAt[n - 1]));
+        if (ve::Sprite* name = ve::Sprite::create(file)) {
+            name->setPosition(f.at(kNameAt[n - 1]));
+            addChild(name);
+        }
     }
+}
 
-    // 5. A phase is open only when its own key is exactly 1.
+void Level_Screen::openDonePhases() {
+    // A phase is open only when its own key is exactly 1.
     ve::KeyValueStore& store = ve::KeyValueStore::getInstance();
     for (int n = 1; n <= 5; ++n) {
         if (store.getIntegerForKey(saved_keys::phaseDone(n)) == 1) {
@@ -97,22 +111,6 @@ bool Level_Screen::init() {
                 piece->setOpacity(kOpen);
         }
     }
-
-    // 6. Home.
-    home_ = ve::Sprite::create("setting_Home.png");
-    if (home_) {
-        home_->setPosition(f.at(64, 1075));
-        addChild(home_, kZButtons);
-    }
-
-    // 7. No rate popup can be showing on a fresh map.
-    isReviewRunning = 0;
-
-    // 8. The full-screen ad request (home within 0.7 s cancels it).
-    runAction(ve::Sequence::create(ve::DelayTime::create(kAdDelay), ve::CallFunc::create([] {
-                                       CommanBridge::getInstance()->showFullAd();
-                                   })));
-    return true;
 }
 
 void Level_Screen::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event*) {

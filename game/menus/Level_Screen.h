@@ -32,6 +32,13 @@ public:
     int getSelectedPiece() const { return selected_; }
 
 private:
+    // The steps of init: the background with its blinking light, the map pieces, the phase
+    // names, and the pieces of the phases saved as open.
+    void addBackground();
+    void addMapPieces();
+    void addPhaseNames();
+    void openDonePhases();
+
     ve::Sprite* pieces_[kPieces] = {};
     ve::Sprite* home_ = nullptr;
     int selected_ = 0;

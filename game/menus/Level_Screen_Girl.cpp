@@ -28,38 +28,52 @@ Level_Screen_Girl::~Level_Screen_Girl() {
 bool Level_Screen_Girl::init() {
     if (!SceneFrame::init())
         return false;
-
-    // 1, 2. A new choice: the last girl's makeup and worn items go (not her eyeliner, not entry 0,
-    // not the tints).
-    current_ = 1;
-    clearMakeupCounters();
-    for (int i = 1; i <= 19; ++i)
-        Dressup_int[i] = 0;
-
-    // 3. The frame.
+    clearLastChoice();
     help_Level = addEffectsHelper();
     registerTouchListener();
     scheduleEnableKeypad();
     registerKeyboardListener();
 
     const DesignFactors f = designFactors();
-
-    // 4. Background.
     background_ = ve::Sprite::create("Selection_Bg.png");
     if (background_) {
         background_->setScale(f.sx, f.sy);
         background_->setPosition(f.at(320, 568));
         addChild(background_);
     }
+    addGirls();
+    addButtons();
 
-    // 5. The girls, each with her stage and wheel behind her.
+    // The first frame takes no touch: the background holds an action until then.
+    if (background_) {
+        background_->stopAllActions();
+        background_->runAction(ve::DelayTime::create(0));
+    }
+    return true;
+}
+
+void Level_Screen_Girl::clearLastChoice() {
+    // The last girl's makeup and worn items go (not her eyeliner, not entry 0, not the tints).
+    current_ = 1;
+    clearMakeupCounters();
+    for (int i = 1; i <= 19; ++i)
+        Dressup_int[i] = 0;
+}
+
+void Level_Screen_Girl::addGirls() {
+    // Each with her stage and wheel behind her; girl 1 in the middle, the others waiting off
+    // screen to the right (640 unscaled).
+    const DesignFactors f = designFactors();
     for (int n = 1; n <= kGirls; ++n) {
         char file[32];
         std::snprintf(file, sizeof file, "Selection_Char_%d.png", n);
         ve::Sprite* girl = ve::Sprite::create(file);
         if (!girl)
             continue;
-        girl->setPosition(f.at(320, 568));
+        ve::Vec2 at = f.at(341, 549);
+        if (n > 1)
+            at.x += 640;
+        girl->setPosition(at);
         addChild(girl);
         const ve::Size size = girl->getContentSize();
         if (ve::Sprite* stage = ve::Sprite::create("Selection_stage.png")) {
@@ -72,18 +86,11 @@ bool Level_Screen_Girl::init() {
         }
         girls_[n - 1] = girl;
     }
+}
 
-    // 6. Girl 1 in the middle, the others waiting off screen to the right (640 unscaled).
-    for (int n = 1; n <= kGirls; ++n) {
-        if (!girls_[n - 1])
-            continue;
-        ve::Vec2 at = f.at(341, 549);
-        if (n > 1)
-            at.x += 640;
-        girls_[n - 1]->setPosition(at);
-    }
-
-    // 7. Arrows (previous dimmed) and home.
+void Level_Screen_Girl::addButtons() {
+    // The arrows (previous dimmed: girl 1 is first) and home.
+    const DesignFactors f = designFactors();
     next_ = ve::Sprite::create("Dressup_Next.png");
     if (next_) {
         next_->setPosition(f.at(574, 617));
@@ -101,13 +108,6 @@ bool Level_Screen_Girl::init() {
         home_->setPosition(f.at(64, 1075));
         addChild(home_, kZButtons);
     }
-
-    // 8. The first frame takes no touch: the background holds an action until then.
-    if (background_) {
-        background_->stopAllActions();
-        background_->runAction(ve::DelayTime::create(0));
-    }
-    return true;
 }
 
 void Level_Screen_Girl::slide(int outgoing, int incoming) {

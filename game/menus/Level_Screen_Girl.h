@@ -33,6 +33,11 @@ public:
 private:
     // Slides `outgoing` to the left slot and `incoming` to the middle.
     void slide(int outgoing, int incoming);
+    // The steps of init: a new choice starts clean; the girls on their stages; the arrows and
+    // the home button.
+    void clearLastChoice();
+    void addGirls();
+    void addButtons();
 
     ve::Sprite* background_ = nullptr;
     ve::Sprite* girls_[kGirls] = {};

@@ -40,11 +40,6 @@ constexpr float kLinkAfterEffect = 1.0f;
 constexpr float kBlinkBase = 1.5f;
 constexpr float kBlinkOpen = 0.75f;
 
-// A random value in [0, 1): the 32-bit draw times 2^-32.
-float unitDraw() {
-    return static_cast<float>(ve::Random::next() * (1.0 / 4294967296.0));
-}
-
 }  // namespace
 
 ve::Scene* Main_Scrren::createScene() {
@@ -59,20 +54,33 @@ Main_Scrren::~Main_Scrren() {
 bool Main_Scrren::init() {
     if (!SceneFrame::init())
         return false;
-
-    // 1. A new play-through's makeup (the eyeliner, the worn items and the tints stay).
+    // A new play-through's makeup (the eyeliner, the worn items and the tints stay).
     clearMakeupCounters();
+    startFrameAndMusic();
+    addBackground();
+    addEyeBlinks();
+    addFlyingButtons();
+    addShine();
+    if (sound_)
+        sound_->setTexture(isMusicOn ? kSoundOnImage : kSoundOffImage);
+    // Idle effect after 1 s; every button dead for the first 3 s.
+    scheduleOnce([this](float) { first_effect(); }, 1.0f, "first_effect");
+    scheduleOnce([this](float) { touch_true(); }, kButtonsDeadSeconds, kTouchTrueJob);
+    busy_ = true;
+    return true;
+}
 
-    // 2. to 4. The helper, the music (silent while music is off), the listeners.
+void Main_Scrren::startFrameAndMusic() {
+    // The music plays silently while music is off, so the switch only changes its volume.
     help_main_2 = addEffectsHelper();
     ve::AudioEngine::getInstance().playBackgroundMusic(kMusic, true);
     registerTouchListener();
     scheduleEnableKeypad();
     registerKeyboardListener();
+}
 
+void Main_Scrren::addBackground() {
     const DesignFactors f = designFactors();
-
-    // 5. Background and snow.
     if (ve::Sprite* background = ve::Sprite::create("mainscreen_Background_2.png")) {
         background->setScale(f.sx, f.sy);
         background->setPosition(f.at(320, 568));
@@ -84,16 +92,17 @@ bool Main_Scrren::init() {
         snow->setSpeed(50);
         addChild(snow);
     }
-
-    // 6. The girls.
     if (ve::Sprite* girls = ve::Sprite::create("MS_char_1.png")) {
         girls->setPosition(f.at(320, 568));
         girls->setScale(1.0f);
         addChild(girls, 3);
     }
+}
 
-    // 7. Eye blinks: each waits 1.5 s plus its own random part, opens for 0.75 s, for ever.
-    ve::Sprite* blinks[3] = {};
+void Main_Scrren::addEyeBlinks() {
+    // Each waits 1.5 s plus its own random part, opens for 0.75 s, for ever.
+    const DesignFactors f = designFactors();
+    const ve::Vec2 blinkAt[3] = {{131, 762}, {314, 755}, {496, 751}};
     for (int n = 1; n <= 3; ++n) {
         char file[32];
         std::snprintf(file, sizeof file, "MS_Char_%d_EB.png", n);
@@ -102,18 +111,15 @@ bool Main_Scrren::init() {
             continue;
         blink->setVisible(false);
         addChild(blink, 3);
-        blink->stopAllActions();
-        blink->runAction(ve::RepeatForever::create(
-            ve::Sequence::create(ve::DelayTime::create(kBlinkBase + unitDraw()), ve::Show::create(),
-                                 ve::DelayTime::create(kBlinkOpen), ve::Hide::create())));
-        blinks[n - 1] = blink;
+        blink->runAction(ve::RepeatForever::create(ve::Sequence::create(
+            ve::DelayTime::create(kBlinkBase + ve::Random::real01()), ve::Show::create(),
+            ve::DelayTime::create(kBlinkOpen), ve::Hide::create())));
+        blink->setPosition(f.at(blinkAt[n - 1]));
     }
-    const ve::Vec2 blinkAt[3] = {{131, 762}, {314, 755}, {496, 751}};
-    for (int i = 0; i < 3; ++i)
-        if (blinks[i])
-            blinks[i]->setPosition(f.at(blinkAt[i]));
+}
 
-    // 8. Title and buttons fly in.
+void Main_Scrren::addFlyingButtons() {
+    const DesignFactors f = designFactors();
     title_ = ve::Sprite::create("mainscreen_title_2.png");
     if (title_) {
         title_->setScale(f.sx, f.sy);
@@ -134,26 +140,19 @@ bool Main_Scrren::init() {
         more_->setScale(f.s);
         addFlight(more_, 12, {-250, 263}, 2.0f, {178, 263});
     }
+}
 
-    // 9. The shine over everything, stopped until play is tapped.
+void Main_Scrren::addShine() {
+    // Over everything, stopped until play is tapped.
+    const DesignFactors f = designFactors();
     shine_ = ve::ParticleSystem::create("bgshine.plist");
-    if (shine_) {
-        shine_->setGlobalZOrder(100);
-        shine_->setPosition(f.at(365, 555));
-        shine_->setScale(f.s);
-        addChild(shine_, 100);
-        shine_->stopSystem();
-    }
-
-    // 10. The sound button shows the current switch.
-    if (sound_)
-        sound_->setTexture(isMusicOn ? kSoundOnImage : kSoundOffImage);
-
-    // 11. Idle effect after 1 s; every button dead for the first 3 s.
-    scheduleOnce([this](float) { first_effect(); }, 1.0f, "first_effect");
-    scheduleOnce([this](float) { touch_true(); }, kButtonsDeadSeconds, kTouchTrueJob);
-    busy_ = true;
-    return true;
+    if (!shine_)
+        return;
+    shine_->setGlobalZOrder(100);
+    shine_->setPosition(f.at(365, 555));
+    shine_->setScale(f.s);
+    addChild(shine_, 100);
+    shine_->stopSystem();
 }
 
 void Main_Scrren::addFlight(ve::Node* node, int z, ve::Vec2 start, float delay, ve::Vec2 end) {

@@ -31,7 +31,6 @@ public:
     // What the last button started: 1 play, 2 more games.
     enum Action { kNone = 0, kPlay = 1, kMore = 2 };
     int getAction() const { return action_; }
-    bool isBusy() const { return busy_; }
 
     // Asset names.
     static constexpr const char* kMusic = "bg_music.mp3";
@@ -44,6 +43,14 @@ private:
     // The button's own short pulse, beside the idle pulse.
     void pressFeedback(ve::Node* button);
     void addFlight(ve::Node* node, int z, ve::Vec2 start, float delay, ve::Vec2 end);
+    // The steps of init, in order: the effects helper, the music and the listeners; the
+    // background, the snow and the girls; the eye blinks; the title and buttons flying in; the
+    // shine.
+    void startFrameAndMusic();
+    void addBackground();
+    void addEyeBlinks();
+    void addFlyingButtons();
+    void addShine();
 
     ve::Sprite* title_ = nullptr;
     ve::Sprite* play_ = nullptr;

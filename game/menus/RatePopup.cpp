@@ -1,6 +1,8 @@
 // The rate popup: layout, star choice, the bottom buttons and close, all through the bridge.
 #include "game/menus/RatePopup.h"
 
+#include <utility>
+
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerTouch.h"
@@ -8,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
+#include "game/app/Controls.h"
 #include "game/app/DesignSpace.h"
 #include "game/app/GameGlobals.h"
 #include "game/services/CommanBridge.h"
@@ -16,14 +19,32 @@
 namespace {
 constexpr float kJellyStep = 0.2f;
 constexpr uint8_t kBackdropOpacity = 150;
+// The stars stand in a row across the panel: the first at x 93, then every 99 points.
+constexpr float kFirstStarX = 93;
+constexpr float kStarSpacing = 99;
+
+float starX(int tag) {
+    return kFirstStarX + kStarSpacing * static_cast<float>(tag - RatePopup::kTagFirstStar);
+}
 }  // namespace
 
 bool RatePopup::init() {
-    if (!Layer::init())
+    if (!Layer::init() || !addBackdrop() || !addPanel())
         return false;
-    const DesignFactors f = designFactors();
+    addStars();
+    addBottomButtons();
+    controls::TouchHandlers handlers;
+    handlers.began = [this](const std::vector<ve::Touch*>& t, ve::Event* e) {
+        onTouchesBegan(t, e);
+    };
+    touchListener_ = controls::addTouchListener(this, std::move(handlers));
+    isReviewRunning = 1;
+    return true;
+}
 
-    // The backdrop: a disabled menu item (it reacts to nothing) over the whole screen.
+bool RatePopup::addBackdrop() {
+    // A disabled menu item (it reacts to nothing) over the whole screen.
+    const DesignFactors f = designFactors();
     backdrop_ = ve::MenuItemImage::create("RP_BG.png", "RP_BG.png");
     ve::Menu* menu = ve::Menu::create();
     if (!backdrop_ || !menu)
@@ -45,7 +66,12 @@ bool RatePopup::init() {
     menu->setPosition(ve::Vec2::ZERO);
     menu->addChild(backdrop_);
     addChild(menu);
+    return true;
+}
 
+bool RatePopup::addPanel() {
+    // The panel in the middle of the backdrop, with the title and the close button.
+    const DesignFactors f = designFactors();
     panel_ = ve::Sprite::create("RP_Back_Panel.png");
     if (!panel_)
         return false;
@@ -54,7 +80,6 @@ bool RatePopup::init() {
     panel_->setPosition(backdropSize.width / 2, backdropSize.height / 2);
     backdrop_->addChild(panel_);
     const ve::Size p = panel_->getContentSize();
-
     if (ve::Sprite* title = ve::Sprite::create("RP_Rate_Us.png")) {
         title->setPosition(p.width / 2, 0.83f * p.height);
         panel_->addChild(title);
@@ -64,13 +89,18 @@ bool RatePopup::init() {
         close_->setPosition(537, 368);
         panel_->addChild(close_);
     }
+    return true;
+}
 
+void RatePopup::addStars() {
+    // Each star is an unlit image with its lit one hidden inside.
+    const ve::Size p = panel_->getContentSize();
     for (int tag = kTagFirstStar; tag < kTagFirstStar + kStars; ++tag) {
         ve::MenuItemImage* star = ve::MenuItemImage::create("RP_Star_Off.png", "RP_Star_Off.png");
         if (!star)
             continue;
         star->setTag(tag);
-        star->setPosition(static_cast<float>(99 * tag - 9906), 0.55f * p.height);
+        star->setPosition(starX(tag), 0.55f * p.height);
         panel_->addChild(star);
         const int i = tag - kTagFirstStar;
         stars_[i] = star;
@@ -82,48 +112,32 @@ bool RatePopup::init() {
             lit_[i] = lit;
         }
     }
-
-    // The two bottom buttons share one place; neither shows before a star is chosen.
-    contact_ = ve::MenuItemImage::create("RP_Contect.png", "RP_Contect.png");
-    rate_ = ve::MenuItemImage::create("RP_Rate.png", "RP_Rate.png");
-    if (contact_) {
-        contact_->setTag(kTagContact);
-        contact_->setPosition(p.width / 2, 0.25f * p.height);
-        contact_->setScale(0);
-        panel_->addChild(contact_);
-    }
-    if (rate_) {
-        rate_->setTag(kTagRate);
-        rate_->setPosition(p.width / 2, 0.25f * p.height);
-        rate_->setScale(0);
-        panel_->addChild(rate_);
-    }
-
-    touchListener_ = ve::EventListenerTouchAllAtOnce::create();
-    if (touchListener_) {
-        touchListener_->onTouchesBegan = [this](const std::vector<ve::Touch*>& t, ve::Event* e) {
-            if (!t.empty())
-                onTouchesBegan(t, e);
-        };
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(touchListener_, this);
-    }
-
-    isReviewRunning = 1;
-    return true;
 }
 
-bool RatePopup::answers(const ve::Node* button, const ve::Vec2& panelPoint) const {
-    if (!button || button->getNumberOfRunningActions() > 0)
-        return false;
-    // A button of scale 0 has an empty box and cannot be hit, not even at its centre.
-    const ve::Rect box = button->getBoundingBox();
-    return box.size.width > 0 && box.size.height > 0 && box.containsPoint(panelPoint);
+void RatePopup::addBottomButtons() {
+    // The two share one place; neither shows before a star is chosen.
+    const ve::Size p = panel_->getContentSize();
+    contact_ = ve::MenuItemImage::create("RP_Contect.png", "RP_Contect.png");
+    rate_ = ve::MenuItemImage::create("RP_Rate.png", "RP_Rate.png");
+    for (auto [button, tag] : {std::pair{contact_, kTagContact}, std::pair{rate_, kTagRate}}) {
+        if (!button)
+            continue;
+        button->setTag(tag);
+        button->setPosition(p.width / 2, 0.25f * p.height);
+        button->setScale(0);
+        panel_->addChild(button);
+    }
+}
+
+bool RatePopup::answers(const ve::Node* button, const ve::Vec2& worldPoint) const {
+    // A button of scale 0 cannot be hit, not even at its centre.
+    return button && button->getNumberOfRunningActions() == 0 && controls::hits(button, worldPoint);
 }
 
 void RatePopup::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event*) {
     if (!panel_ || !touches.front())
         return;
-    const ve::Vec2 point = panel_->convertToNodeSpace(touches.front()->getLocation());
+    const ve::Vec2 point = touches.front()->getLocation();
     CommanBridge* bridge = CommanBridge::getInstance();
 
     // The bridge may remove this popup from inside the call: keep it until the frame ends.
@@ -153,7 +167,7 @@ void RatePopup::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event
         return;
     }
     for (int n = 1; n <= kStars; ++n) {
-        if (stars_[n - 1] && stars_[n - 1]->getBoundingBox().containsPoint(point)) {
+        if (controls::hits(stars_[n - 1], point)) {
             chooseRating(n);
             return;
         }
@@ -175,10 +189,5 @@ void RatePopup::chooseRating(int n) {
 }
 
 void RatePopup::jellyEffect(ve::Node* button) {
-    if (!button)
-        return;
-    const DesignFactors f = designFactors();
-    button->runAction(ve::Sequence::create(ve::ScaleTo::create(kJellyStep, 0.9f * f.sx, f.sy),
-                                           ve::ScaleTo::create(kJellyStep, f.sx, 0.9f * f.sy),
-                                           ve::ScaleTo::create(kJellyStep, f.s)));
+    controls::jellyEffect(button, kJellyStep);
 }

@@ -45,9 +45,15 @@ public:
     ve::MenuItemImage* getRateButton() const { return rate_; }
 
 private:
+    // The steps of init: the dimmed backdrop, the panel with title and close button, the five
+    // stars, the two bottom buttons. The first two fail the popup when they cannot be made.
+    bool addBackdrop();
+    bool addPanel();
+    void addStars();
+    void addBottomButtons();
     void onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event* event);
-    // The control's box in the panel's space contains the point, and it is not squashing.
-    bool answers(const ve::Node* button, const ve::Vec2& panelPoint) const;
+    // The button is hit at the world point and is not squashing.
+    bool answers(const ve::Node* button, const ve::Vec2& worldPoint) const;
     void chooseRating(int n);
 
     ve::MenuItemImage* backdrop_ = nullptr;

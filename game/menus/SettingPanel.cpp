@@ -10,11 +10,12 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/ScreenCapture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
+#include "game/app/Controls.h"
 #include "game/app/DesignSpace.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
@@ -54,16 +55,11 @@ bool SettingPanel::init() {
     if (!Layer::init())
         return false;
 
-    keyboardListener_ = ve::EventListenerKeyboard::create();
-    if (keyboardListener_) {
-        keyboardListener_->onKeyReleased = [this](ve::EventKeyboard::KeyCode code, ve::Event* e) {
-            onKeyReleased(code, e);
-        };
-        getEventDispatcher()->addEventListenerWithSceneGraphPriority(keyboardListener_, this);
-    }
+    keyboardListener_ = controls::addKeyReleasedListener(
+        this, [this](ve::EventKeyboard::KeyCode code, ve::Event* e) { onKeyReleased(code, e); });
 
     direction_ = kUnfoldRight;
-    open_ = 0;
+    open_ = false;
 
     const DesignFactors f = designFactors();
     for (int i = 0; i < 4; ++i) {
@@ -142,56 +138,69 @@ void SettingPanel::settingAction(ve::Ref* sender) {
 
     switch (tag) {
         case kTagMenu:
-            tapSound();
-            jellyEffect(button);
-            if (open_ == 1) {
-                fold();
-            } else {
-                tapSound();
-                unfold();
-            }
+            onMenuTapped(button);
             break;
         case kTagMap:
-            tapSound();
-            disablePanel();
-            scheduleEnablePanel(kAfterTapDelay);
-            jellyEffect(button);
-            scheduleOnce([this](float) { navigationLevel(); }, kNavigationDelay, kNavigationJob);
+            onMapTapped(button);
             break;
         case kTagSound:
-            jellyEffect(button);
-            if (isMusicOn)
-                tapSound();  // heard before the effects go quiet; none while they are off
-            setSoundImage(GameApp::toggleMusicAndSound());
-            disablePanel();
-            scheduleEnablePanel(kAfterTapDelay);
+            onSoundTapped(button);
             break;
-        case kTagShare: {
-            if (isShareRunning)
-                return;
-            tapSound();
-            jellyEffect(button);
-            disablePanel();
-            scheduleEnablePanel(kAfterTapDelay);
-            CommanBridge::getInstance()->showLoadingBar();
-            // Out of the picture, and the full view without the banner room.
-            setVisible(false);
-            if (ve::Scene* scene = ve::Director::getInstance()->getRunningScene()) {
-                scene->setScale(1.0f);
-            }
-            // The panel stays alive until the capture answers, even if its scene goes first.
-            ve::RefPtr<SettingPanel> self(this);
-            ve::captureScreen(
-                [self](bool succeeded, const std::string& path) {
-                    self->afterCaptured(succeeded, path);
-                },
-                kShareFile);
-            isShareRunning = 1;
+        case kTagShare:
+            onShareTapped(button);
             break;
-        }
         default:
             break;
     }
+}
+
+void SettingPanel::onMenuTapped(ve::MenuItemImage* button) {
+    tapSound();
+    jellyEffect(button);
+    if (open_) {
+        fold();
+    } else {
+        tapSound();
+        unfold();
+    }
+}
+
+void SettingPanel::onMapTapped(ve::MenuItemImage* button) {
+    tapSound();
+    disablePanel();
+    scheduleEnablePanel(kAfterTapDelay);
+    jellyEffect(button);
+    scheduleOnce([this](float) { navigationLevel(); }, kNavigationDelay, kNavigationJob);
+}
+
+void SettingPanel::onSoundTapped(ve::MenuItemImage* button) {
+    jellyEffect(button);
+    if (isMusicOn)
+        tapSound();  // heard before the effects go quiet; none while they are off
+    setSoundImage(GameApp::toggleMusicAndSound());
+    disablePanel();
+    scheduleEnablePanel(kAfterTapDelay);
+}
+
+void SettingPanel::onShareTapped(ve::MenuItemImage* button) {
+    if (isShareRunning)
+        return;
+    tapSound();
+    jellyEffect(button);
+    disablePanel();
+    scheduleEnablePanel(kAfterTapDelay);
+    CommanBridge::getInstance()->showLoadingBar();
+    // Out of the picture, and the full view without the banner room.
+    setVisible(false);
+    if (ve::Scene* scene = ve::Director::getInstance()->getRunningScene()) {
+        scene->setScale(1.0f);
+    }
+    // The panel stays alive until the capture answers, even if its scene goes first.
+    ve::RefPtr<SettingPanel> self(this);
+    ve::captureScreen(
+        [self](bool succeeded, const std::string& path) { self->afterCaptured(succeeded, path); },
+        kShareFile);
+    isShareRunning = 1;
 }
 
 void SettingPanel::scheduleEnablePanel(float delay) {
@@ -200,7 +209,7 @@ void SettingPanel::scheduleEnablePanel(float delay) {
 }
 
 void SettingPanel::unfold() {
-    open_ = 1;
+    open_ = true;
     disablePanel();
     scheduleEnablePanel(kAfterUnfoldDelay);
 
@@ -222,7 +231,7 @@ void SettingPanel::unfold() {
 }
 
 void SettingPanel::fold() {
-    open_ = 0;
+    open_ = false;
     disablePanel();
     // Folded buttons take no taps: a re-enable still pending from the unfold must not come.
     unschedule(kEnablePanelJob);
@@ -237,12 +246,7 @@ void SettingPanel::fold() {
 }
 
 void SettingPanel::jellyEffect(ve::Node* button) {
-    if (!button)
-        return;
-    const DesignFactors f = designFactors();
-    button->runAction(ve::Sequence::create(ve::ScaleTo::create(kJellyStep, 0.9f * f.sx, f.sy),
-                                           ve::ScaleTo::create(kJellyStep, f.sx, 0.9f * f.sy),
-                                           ve::ScaleTo::create(kJellyStep, f.s)));
+    controls::jellyEffect(button, kJellyStep);
 }
 
 void SettingPanel::level_btn_effect() {
@@ -262,7 +266,7 @@ void SettingPanel::level_btn_effect() {
 
 void SettingPanel::penal_open() {
     tapSound();
-    if (open_ == 1) {
+    if (open_) {
         scheduleOnce([this](float) { level_btn_effect(); }, kPulseWhenOpen, kPulseJob);
     } else {
         unfold();

@@ -34,9 +34,8 @@ public:
     static constexpr const char* kSoundOnImage = "setting_3.png";
     static constexpr const char* kSoundOffImage = "Setting_3_off.png";
     static constexpr const char* kShareFile = "Saved_Image.png";
-    // Unfold directions.
-    static constexpr int kUnfoldDown = 1;
-    static constexpr int kUnfoldRight = 2;
+    // Which way the three extra buttons slide out from the menu button.
+    enum UnfoldDirection { kUnfoldDown = 1, kUnfoldRight = 2 };
     // Tag of the map button's endless pulse.
     static constexpr int kPulseActionTag = 0x5e77;
 
@@ -61,15 +60,20 @@ public:
     void showPanel();
     void hidePanel();
 
-    void setUnfoldDirection(int direction) { direction_ = direction; }
-    int getUnfoldDirection() const { return direction_; }
-    bool isOpen() const { return open_ == 1; }
+    void setUnfoldDirection(UnfoldDirection direction) { direction_ = direction; }
+    UnfoldDirection getUnfoldDirection() const { return direction_; }
+    bool isOpen() const { return open_; }
     ve::MenuItemImage* getButton(int index) const;
     ve::Menu* getMenu() const { return menu_; }
     ve::EventListenerKeyboard* getKeyboardListener() const { return keyboardListener_; }
 
 private:
     void onKeyReleased(ve::EventKeyboard::KeyCode code, ve::Event* event);
+    // settingAction's four buttons, once the busy rule and the popup lock let the tap through.
+    void onMenuTapped(ve::MenuItemImage* button);
+    void onMapTapped(ve::MenuItemImage* button);
+    void onSoundTapped(ve::MenuItemImage* button);
+    void onShareTapped(ve::MenuItemImage* button);
     void unfold();
     void fold();
     // Re-enables the extra buttons `delay` seconds from now, replacing a pending re-enable.
@@ -79,6 +83,6 @@ private:
     ve::EventListenerKeyboard* keyboardListener_ = nullptr;
     ve::MenuItemImage* buttons_[4] = {};
     ve::Menu* menu_ = nullptr;
-    int open_ = 0;
-    int direction_ = kUnfoldRight;
+    bool open_ = false;
+    UnfoldDirection direction_ = kUnfoldRight;
 };

@@ -9,9 +9,9 @@
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/platform/KeyValueStore.h"
-#include "engine/scene/Scene.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/SavedKeys.h"
 #include "game/services/GameAudio.h"
@@ -93,8 +93,9 @@ void CommanBridge::registerNativeMethods(vp::host::NativeMethods& table) {
         table.setVoidHandler(name,
                              [method] { onGameThread([method] { (getInstance()->*method)(); }); });
     };
-    table.setVoidHandler("resetviewscale1",
-                         [] { onGameThread([] { getInstance()->setViewScaleRatio(1.0f, 2); }); });
+    table.setVoidHandler("resetviewscale1", [] {
+        onGameThread([] { getInstance()->setViewScaleRatio(1.0f, BannerSource::Host); });
+    });
     queued("rewardAdSuccessCallback", &CommanBridge::rewardAdSuccess);
     queued("rewardAdFailedCallback", &CommanBridge::rewardAdFailed);
     queued("volumeOff", &CommanBridge::volumeOff);
@@ -115,7 +116,7 @@ float CommanBridge::savedBannerScale() {
     return ratio > 0.0f && ratio <= 1.0f ? ratio : 1.0f;
 }
 
-void CommanBridge::applyBannerScale(ve::Scene* scene) {
+void CommanBridge::applyBannerScale(ve::Node* scene) {
     const float ratio = savedBannerScale();
     if (scene && ratio < 1.0f)
         scene->setScaleY(ratio);
@@ -310,8 +311,8 @@ void CommanBridge::resetViewScale() {
     scene->runAction(ve::ScaleTo::create(kBannerScaleSeconds, 1.0f, savedBannerScale()));
 }
 
-void CommanBridge::setViewScaleRatio(float ratio, int source) {
-    if (source == 2 && adPlugin().isAvailable(str(vp::host::kAdHome))) {
+void CommanBridge::setViewScaleRatio(float ratio, BannerSource source) {
+    if (source == BannerSource::Host && adPlugin().isAvailable(str(vp::host::kAdHome))) {
         if (static_cast<double>(ratio) < 0.99)
             hideBannerAd();
         return;
@@ -339,7 +340,7 @@ std::optional<float> bannerRatio(float height, const char* source) {
 
 void CommanBridge::onHostBannerHeight(float heightPixels) {
     if (std::optional<float> ratio = bannerRatio(heightPixels, "host")) {
-        setViewScaleRatio(*ratio, 2);
+        setViewScaleRatio(*ratio, BannerSource::Host);
     }
 }
 
@@ -352,7 +353,7 @@ void CommanBridge::onBannerReceived(const std::string& name) {
         std::optional<float> ratio = bannerRatio(bridge->adPlugin().getBannerHeight(name), "AdMob");
         bridge->hideBannerAd();
         if (ratio)
-            bridge->setViewScaleRatio(*ratio, 1);
+            bridge->setViewScaleRatio(*ratio, BannerSource::AdMob);
     });
 }
 

@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "engine/core/Scene.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "host/AdPlugin.h"
 #include "host/HostActivity.h"
 #include "host/HostMethods.h"
@@ -35,7 +35,7 @@ public:
     static float savedBannerScale();
     // Squashes `scene` vertically to the saved banner room when there is one (below 1): every
     // new scene, and a scene put back after being shown at full scale for a picture.
-    static void applyBannerScale(ve::Scene* scene);
+    static void applyBannerScale(ve::Node* scene);
     // Makes the rate popup (the menus' RatePopup, wired by the application at launch). Without
     // one, showReviewPopUp shows nothing.
     using PopupFactory = std::function<ve::Node*()>;
@@ -69,8 +69,9 @@ public:
     void volumeOn();
     void shareDone();
     void resetViewScale();
-    // source 1 = AdMob banner, 2 = host banner.
-    void setViewScaleRatio(float ratio, int source);
+    // Who reports a banner: the AdMob plug-in or the host's own (AppLovin) banner.
+    enum class BannerSource { AdMob = 1, Host = 2 };
+    void setViewScaleRatio(float ratio, BannerSource source);
     // The host's banner report: 1 - height / CurscreenSize.height, or ignored (with a log
     // line) unless the height is a finite number in [0, CurscreenSize.height).
     void onHostBannerHeight(float heightPixels);

@@ -57,12 +57,6 @@ bool HostClassLookup::keepLoaderOf(JNIEnv* env, const char* classPath) {
     return global != nullptr;
 }
 
-void HostClassLookup::forgetLoader(JNIEnv* env) {
-    jobject previous = exchangeLoader(nullptr, nullptr);
-    if (previous)
-        env->DeleteGlobalRef(previous);
-}
-
 jclass HostClassLookup::find(JNIEnv* env, const std::string& classPath) {
     jclass cls = env->FindClass(classPath.c_str());
     if (cls)

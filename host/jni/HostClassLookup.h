@@ -16,8 +16,6 @@ public:
     // JNI_OnLoad, where FindClass sees the app's classes. False, silently, when the class is
     // not found; the plain FindClass lookup is used then.
     static bool keepLoaderOf(JNIEnv* env, const char* classPath);
-    // Forgets the kept loader (deleting its global reference).
-    static void forgetLoader(JNIEnv* env);
 
     // A local reference to the class at `classPath` ("org/example/App"), or null with no
     // exception pending.

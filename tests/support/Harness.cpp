@@ -15,8 +15,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/HeadlessGLView.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SurfaceGLView.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
 namespace ve::test {
@@ -92,6 +92,9 @@ void Harness::teardown() {
     tornDown_ = true;
     beforeTeardown();
     Director* director = Director::getInstance();
+    // Scenes go while the application still exists; then again once it is gone, because an
+    // application's destructor may still release nodes or schedule work and the next test must
+    // start from nothing.
     director->reset();
     app_.reset();
     director->reset();

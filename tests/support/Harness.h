@@ -23,8 +23,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/core/EventTouch.h"
+#include "engine/core/Node.h"
 #include "engine/render/Image.h"
-#include "engine/scene/Node.h"
 
 namespace ve {
 class Scene;

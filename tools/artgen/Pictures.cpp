@@ -874,9 +874,9 @@ void judges(cairo_t* cr) {
     }
 }
 
-void scene(cairo_t* cr, const AssetEntry& e) {
-    const double w = e.width, h = e.height;
-    Rng rng(static_cast<std::uint64_t>(e.a * 101 + 17));
+// The splash and the title screen. False when `e` is none of them.
+bool titlePictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) {
+    [[maybe_unused]] const double w = e.width, h = e.height;
     switch (static_cast<Pic>(e.a)) {
         case Pic::Splash: {
             skyGradient(cr, hex(0xFF9EC7), hex(0x9B5DE5));
@@ -995,6 +995,16 @@ void scene(cairo_t* cr, const AssetEntry& e) {
             }
             break;
         }
+        default:
+            return false;
+    }
+    return true;
+}
+
+// The girl selection, the shared arrows and the phase map. False when `e` is none of them.
+bool selectionPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) {
+    [[maybe_unused]] const double w = e.width, h = e.height;
+    switch (static_cast<Pic>(e.a)) {
         case Pic::SelectionStage: {
             ellipse(cr, w / 2, h * 0.55, w / 2 - 6, h * 0.4);
             fillVertical(cr, hex(0xFFD1E8), hex(0xE27BB5), 0, h);
@@ -1068,6 +1078,16 @@ void scene(cairo_t* cr, const AssetEntry& e) {
                 cairo_fill(cr);
             }
             break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+// The rate popup. False when `e` is none of them.
+bool ratePictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) {
+    [[maybe_unused]] const double w = e.width, h = e.height;
+    switch (static_cast<Pic>(e.a)) {
         case Pic::RateBg:
             cairo_rectangle(cr, 0, 0, w, h);
             setColor(cr, hex(0x1A0A20), 0.85);
@@ -1099,6 +1119,16 @@ void scene(cairo_t* cr, const AssetEntry& e) {
         case Pic::RateRate:
             pillButton(cr, w, h, kGreen, "RATE NOW");
             break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+// The spa. False when `e` is none of them.
+bool spaPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) {
+    [[maybe_unused]] const double w = e.width, h = e.height;
+    switch (static_cast<Pic>(e.a)) {
         case Pic::SpaBg: {
             skyGradient(cr, hex(0xD6F3F0), hex(0xB8E6E2));
             for (int y = 0; y < 1136; y += 64) {
@@ -1223,6 +1253,17 @@ void scene(cairo_t* cr, const AssetEntry& e) {
             ellipse(cr, w / 2, h / 2, w / 2 - 2, h / 2 - 2);
             outlined(cr, kGold, 2);
             break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+// Makeup and dress-up: panels, thumbnails, colour slider, unlock and apply badges. False when `e`
+// is none of them.
+bool makeupPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) {
+    [[maybe_unused]] const double w = e.width, h = e.height;
+    switch (static_cast<Pic>(e.a)) {
         case Pic::MakeupBg:
             skyGradient(cr, hex(0xFFE0EC), hex(0xF7C6DC));
             drawPattern(cr, Pattern::Stripes, hex(0xFFFFFF), 0.35, 2.4, 0, 0, 640, 1136);
@@ -1297,6 +1338,16 @@ void scene(cairo_t* cr, const AssetEntry& e) {
             cairo_fill(cr);
             iconPlay(cr, w - 33, h / 2, 22);
             break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+// The photo shoot. False when `e` is none of them.
+bool photoPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) {
+    [[maybe_unused]] const double w = e.width, h = e.height;
+    switch (static_cast<Pic>(e.a)) {
         case Pic::PhotoBgChange:
             roundButton(cr, w, h, kPurple);
             iconPicture(cr, w / 2, h / 2, w * 0.62);
@@ -1321,6 +1372,16 @@ void scene(cairo_t* cr, const AssetEntry& e) {
             }
             break;
         }
+        default:
+            return false;
+    }
+    return true;
+}
+
+// The contest: stage, judges, voting and result. False when `e` is none of them.
+bool contestPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) {
+    [[maybe_unused]] const double w = e.width, h = e.height;
+    switch (static_cast<Pic>(e.a)) {
         case Pic::ContestStage: {
             curtains(cr, w, h, hex(0xC9344E), 70);
             cairo_new_path(cr);
@@ -1456,6 +1517,16 @@ void scene(cairo_t* cr, const AssetEntry& e) {
         case Pic::ResultStar:
             goldStar(cr, w / 2, h / 2 + 3, w * 0.47);
             break;
+        default:
+            return false;
+    }
+    return true;
+}
+
+// Effects over every screen: smoke and the hint. False when `e` is none of them.
+bool effectPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) {
+    [[maybe_unused]] const double w = e.width, h = e.height;
+    switch (static_cast<Pic>(e.a)) {
         case Pic::Smoke:
             glow(cr, w / 2, h / 2, w / 2, hex(0xFFE066), 0.9);
             glow(cr, w * 0.4, h * 0.4, w * 0.3, {1, 1, 1}, 0.6);
@@ -1470,8 +1541,17 @@ void scene(cairo_t* cr, const AssetEntry& e) {
             glow(cr, w / 2, h / 2, w / 2, hex(0xFFF3B0), 0.95);
             break;
         default:
-            break;
+            return false;
     }
+    return true;
+}
+
+void scene(cairo_t* cr, const AssetEntry& e) {
+    // One random source per picture, seeded from its number, shared by the screen it is on.
+    Rng rng(static_cast<std::uint64_t>(e.a * 101 + 17));
+    (void)(titlePictures(cr, e, rng) || selectionPictures(cr, e, rng) || ratePictures(cr, e, rng) ||
+           spaPictures(cr, e, rng) || makeupPictures(cr, e, rng) || photoPictures(cr, e, rng) ||
+           contestPictures(cr, e, rng) || effectPictures(cr, e, rng));
 }
 
 void particleTexture(cairo_t* cr, int t, double w, double h) {

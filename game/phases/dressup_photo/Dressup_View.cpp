@@ -15,11 +15,11 @@
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/ScreenCapture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ControlSlider.h"
@@ -125,6 +125,15 @@ Dressup_View* Dressup_View::create() {
     }
     delete layer;
     return nullptr;
+}
+
+Dressup_View::~Dressup_View() {
+    // A scene made but never shown must not leave the game without input.
+    if (gGateOwner == this) {
+        gGateOwner = nullptr;
+        if (gateOff_ && !ve::Director::getInstance()->getRunningTransition())
+            getEventDispatcher()->setEnabled(true);
+    }
 }
 
 bool Dressup_View::init() {
@@ -708,13 +717,12 @@ void Dressup_View::Post_Check_value() {
         hide({14});
         showIfWorn(18);
         showIfWorn(2);
-        const bool elevenHidden = !isPartVisible(11);
-        if (d[4] > 0 && elevenHidden)
+        if (d[4] > 0 && !isPartVisible(11))
             show({4});
         showIfWorn(11);
-        if (d[6] > 0 && elevenHidden)
+        if (d[6] > 0 && !isPartVisible(11))
             show({6});
-        if (d[17] > 0 && elevenHidden)
+        if (d[17] > 0 && !isPartVisible(11))
             show({17});
     }
 

@@ -79,6 +79,7 @@ public:
     static ve::Scene* createScene();
     // The layer alone (not in a scene); null when it cannot be built.
     static Dressup_View* create();
+    ~Dressup_View() override;
     bool init() override;
 
     // --- The input gate ---

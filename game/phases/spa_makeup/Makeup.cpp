@@ -2,9 +2,7 @@
 // lists, choosing an item, the tint slider, the praise voice and the completion check.
 #include "game/phases/spa_makeup/Makeup.h"
 
-#include <cmath>
 #include <cstdio>
-#include <numbers>
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
@@ -21,6 +19,7 @@
 #include "game/app/GameGlobals.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/SettingPanel.h"
+#include "game/services/ComposedGirl.h"
 #include "game/services/GameAudio.h"
 #include "game/services/SpriteWithHue.h"
 #include "game/services/helper_class.h"
@@ -65,11 +64,6 @@ constexpr float kThumbPanelSlide = 0.6f;
 constexpr float kColourPanelDelay = 2.0f;
 constexpr float kColourPanelGrow = 0.6f;
 constexpr float kListScrollUp = 1.0f;
-
-// The drawn hue of a tint value, the product taken in double precision.
-float hueOf(float tint) {
-    return static_cast<float>(static_cast<double>(tint) * 2.0 * std::numbers::pi);
-}
 
 bool isSharedAcrossGirls(int category) {
     return category == 1 || category == 8 || category == 9;
@@ -247,7 +241,7 @@ void Makeup::buildFace() {
             continue;
         part->setScale(f.s);
         part->setPosition(f.at(kCentre));
-        part->setHue(hueOf(MakeUpItemColor[category]));
+        part->setHue(ComposedGirl::hueOf(MakeUpItemColor[category]));
         faceLayer_->addChild(part);
         face_[category] = part;
     }
@@ -594,7 +588,7 @@ void Makeup::valueChangedCallback(ve::ControlSlider* sender) {
     if (const int clothing = mirroredClothing(current_))
         DressUpItemColor[clothing] = v;
     if (SpriteWithHue* part = face_[current_])
-        part->setHue(hueOf(v));
+        part->setHue(ComposedGirl::hueOf(v));
 }
 
 void Makeup::randomSound() {

@@ -9,24 +9,24 @@
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
-#include "engine/actions/Animate.h"
-#include "engine/actions/Animation.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventListenerTouch.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
 #include "engine/platform/AudioEngine.h"
-#include "engine/platform/KeyValueStore.h"
 #include "engine/render/Renderer.h"
+#include "engine/scene/Animate.h"
+#include "engine/scene/Animation.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/SettingPanel.h"
+#include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
 #include "game/services/helper_class.h"
 
@@ -268,6 +268,10 @@ void spa_View::buildEffects() {
             p->stopSystem();
         }
     }
+    // The spray and the steam flow only while their tool is held.
+    for (ve::ParticleSystem* p : {showerSpray_, steam_})
+        if (p)
+            p->stopSystem();
 }
 
 void spa_View::buildPanel() {
@@ -500,9 +504,7 @@ void spa_View::scale_Change() {
     ve::Node* scene = getScene();
     if (!scene)
         scene = ve::Director::getInstance()->getRunningScene();
-    const float ratio = ve::KeyValueStore::getInstance().getFloatForKey(saved_keys::kAdScaleRatio);
-    if (scene && ratio < 1.0f)
-        scene->setScaleY(ratio);
+    CommanBridge::applyBannerScale(scene);
 }
 
 // --- Touch began ---
@@ -595,8 +597,12 @@ bool spa_View::tapIcon(const ve::Vec2& p) {
             stopShowerSound();
             showerEffect_ =
                 ve::AudioEngine::getInstance().playEffect(kShowerSound, true, 1.0f, 0.0f, 1.0f);
+            if (showerSpray_)
+                showerSpray_->resetSystem();
         } else if (t == 10) {
             resetCucumbers();
+            if (steam_)
+                steam_->resetSystem();
         }
         return true;
     }
@@ -654,6 +660,13 @@ void spa_View::park(ve::Node* node) {
         node->setPosition(parkingPoint());
 }
 
+void spa_View::parkEmitter(ve::ParticleSystem* emitter) {
+    if (!emitter)
+        return;
+    emitter->stopSystem();
+    park(emitter);
+}
+
 void spa_View::moveMask(const ve::Vec2& p) {
     const float s = designFactors().s;
     setProbe(0.2f * s, p);
@@ -708,8 +721,11 @@ void spa_View::paintStroke() {
 }
 
 void spa_View::markCheckpoints() {
+    if (!probe_)
+        return;
+    const ve::Rect probe = probe_->getBoundingBox();
     for (ve::Sprite* c : checkpoints_) {
-        if (!c || c->getTag() == kMarkDone || !probeHits(c))
+        if (!c || c->getTag() == kMarkDone || !probe.intersectsRect(c->getBoundingBox()))
             continue;
         ++checkpointsTouched_;
         c->setOpacity(0);
@@ -768,7 +784,7 @@ void spa_View::moveShower(const ve::Vec2& p) {
         hand->setGlobalZOrder(kGzInHandRest);
         park(hand);
     }
-    park(showerSpray_);
+    parkEmitter(showerSpray_);
     setVisibleIf(icons_[tool], true);
     setDone(tool);
     chack_View();
@@ -895,7 +911,7 @@ void spa_View::moveSteamer(const ve::Vec2& p) {
     chack_View();
     tool_ = 0;
     setVisibleIf(icons_[10], true);
-    park(steam_);
+    parkEmitter(steam_);
     if (ve::Sprite* hand = inHand_[10]) {
         hand->setGlobalZOrder(kGzInHandRest);
         park(hand);
@@ -963,7 +979,7 @@ void spa_View::onTouchesEnded(const std::vector<ve::Touch*>&, ve::Event*) {
         case 6:
             park(hand);
             setVisibleIf(icons_[tool], true);
-            park(showerSpray_);
+            parkEmitter(showerSpray_);
             ve::AudioEngine::getInstance().stopAllEffects();
             showerEffect_ = 0;
             break;
@@ -975,7 +991,7 @@ void spa_View::onTouchesEnded(const std::vector<ve::Touch*>&, ve::Event*) {
             break;
         case 10:
             park(hand);
-            park(steam_);
+            parkEmitter(steam_);
             setVisibleIf(icons_[10], true);
             break;
         case kSliceLeft:

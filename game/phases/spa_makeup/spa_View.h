@@ -104,6 +104,8 @@ public:
     ve::RenderTexture* getSnapshot() const { return snapshot_; }
     ve::LayerColor* getClockOverlay() const { return clockOverlay_; }
     ve::ParticleSystem* getCompletionBurst() const { return completeBurst_; }
+    ve::ParticleSystem* getShowerSpray() const { return showerSpray_; }
+    ve::ParticleSystem* getSteam() const { return steam_; }
     ve::Vec2 getEyeTarget(int i) const { return eyeTargets_[i == 0 ? 0 : 1]; }
 
     // Layout the game and its tests share (design points).
@@ -154,6 +156,8 @@ private:
     void setProbe(float scale, const ve::Vec2& at);
     bool probeHits(const ve::Node* target) const;
     void park(ve::Node* node);
+    // Off screen and no longer emitting.
+    void parkEmitter(ve::ParticleSystem* emitter);
     void setDone(int tool) { done_[tool - 1] = 1; }
     void stopShowerSound();
     // The scene's last touch in this layer's space.

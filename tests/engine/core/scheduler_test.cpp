@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 #include "tests/support/Harness.h"
 
 namespace ve {

@@ -6,9 +6,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/HeadlessGLView.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SurfaceGLView.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/scene/Scene.h"
 #include "tests/engine/render/RenderTestUtil.h"
 #include "tests/support/Harness.h"
 

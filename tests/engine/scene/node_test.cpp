@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
-#include "engine/scene/Node.h"
-#include "engine/scene/Scene.h"
 #include "tests/support/Harness.h"
 
 namespace ve {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SurfaceGLView.h"
 #include "engine/render/GLHeaders.h"
 #include "engine/render/GLProgram.h"
@@ -19,7 +20,6 @@
 #include "engine/scene/Label.h"
 #include "engine/scene/LayerColor.h"
 #include "engine/scene/RenderTexture.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteFrame.h"
 #include "engine/scene/TransitionFade.h"

@@ -13,8 +13,8 @@
 
 #include "engine/base/Random.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Scene.h"
 #include "engine/widgets/Base64.h"
 #include "engine/widgets/Compression.h"
 #include "engine/widgets/ParticleSnow.h"
@@ -192,6 +192,33 @@ INSTANTIATE_TEST_SUITE_P(
                                -1,
                                -1,
                                {{Act::Stop, kSecond, 0, false}, {Act::Reset, 0.5f, 25, true}}}));
+
+// What a scene tunes on an emitter made from a file: the rate, the gravity, the life.
+TEST_F(ParticleSystemTest, SettersChangeWhatTheEmitterMakesFromThenOn) {
+    ParticleSystem* p = onStage("tuned.plist", stillFile().real("maxParticles", 50).xml());
+    ASSERT_NE(p, nullptr);
+    p->setEmissionRate(0);
+    h.advance(kSecond);
+    EXPECT_EQ(p->getParticleCount(), 0) << "a rate of 0 emits nothing";
+
+    p->setEmissionRate(20);
+    EXPECT_FLOAT_EQ(p->getEmissionRate(), 20);
+    p->setLife(0.5f);
+    EXPECT_FLOAT_EQ(p->getLife(), 0.5f);
+    p->setGravity(Vec2(0, -400));
+    EXPECT_EQ(p->getGravity(), Vec2(0, -400));
+    drawFrames();
+    h.advance(2 * kSecond);
+    // 20 a second living 0.5 s: about ten alive at any time; the oldest have fallen (0.4 s of
+    // 400 a second squared is 32 points) where a still particle would never go.
+    EXPECT_GE(p->getParticleCount(), 9);
+    EXPECT_LE(p->getParticleCount(), 11);
+    ASSERT_FALSE(renderer.quads().empty());
+    float lowest = renderer.quads().front().tl.y;
+    for (const Quad& q : renderer.quads())
+        lowest = std::min(lowest, q.tl.y);
+    EXPECT_LT(lowest, p->getPosition().y - 20) << "gravity pulls them down";
+}
 
 TEST_F(ParticleSystemTest, RemovesItselfWhenFinishedOnlyWhenAskedTo) {
     std::string file = steadyFile(100, 0.5, 0.1).xml();

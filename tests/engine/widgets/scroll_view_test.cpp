@@ -10,9 +10,9 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerTouch.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Touch.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "engine/widgets/ScrollView.h"
 #include "tests/engine/widgets/RecordingRenderer.h"
 #include "tests/support/Harness.h"
@@ -215,6 +215,33 @@ TEST_F(ScrollViewTest, AnOffsetInDurationMovesAtAnEvenPaceAndADragStopsIt) {
     h.advance(0.5f);
     EXPECT_EQ(offsetY(), held) << "a drag does";
     h.release({100, 150});
+}
+
+TEST_F(ScrollViewTest, AListWithTouchOffDoesNotScrollAndWithoutBounceStopsAtItsEnds) {
+    list->setTouchEnabled(false);
+    EXPECT_FALSE(list->isTouchEnabled());
+    h.drag({100, 250}, {100, 150});
+    h.advance(1.0f);
+    EXPECT_FLOAT_EQ(offsetY(), kTop);
+
+    list->setTouchEnabled(true);
+    list->setBounceable(false);
+    EXPECT_FALSE(list->isBounceable());
+    // Dragged up past the top end (offset -600 is the lowest): held at the limit all along.
+    h.press({100, 250});
+    h.move({100, 200});
+    h.move({100, 150});
+    EXPECT_FLOAT_EQ(offsetY(), kTop);
+    h.release({100, 150});
+    h.advance(1.0f);
+    EXPECT_FLOAT_EQ(offsetY(), kTop);
+}
+
+TEST_F(ScrollViewTest, ALargerViewShowsMoreAndLowersTheLimit) {
+    list->setViewSize(Size(100, 600));
+    EXPECT_EQ(list->getViewSize(), Size(100, 600));
+    EXPECT_FLOAT_EQ(list->minContainerOffset().y, -300);
+    EXPECT_TRUE(list->isClippingToBounds());
 }
 
 TEST_F(ScrollViewTest, OnlyTheAllowedAxesMove) {

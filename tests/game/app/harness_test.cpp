@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/render/Renderer.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/game/GameHarness.h"
 

@@ -8,8 +8,8 @@
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/EventListenerKeyboard.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/TransitionFade.h"
 #include "game/app/DesignSpace.h"
@@ -196,6 +196,23 @@ TEST_F(SceneFrameTest, HitTestThroughAncestors) {
     EXPECT_FALSE(layer->hits(inner, {209, 320}));
     EXPECT_FALSE(layer->hits(inner, {220, 331}));
     EXPECT_FALSE(layer->hits(nullptr, {220, 320}));
+}
+
+TEST_F(SceneFrameTest, AControlSquashedToNothingIsHitNowhereAndARotatedOneOnlyOnItself) {
+    ve::Node* panel = ve::Node::create();
+    panel->setPosition(200, 300);
+    layer->addChild(panel);
+    ve::Node* button = ve::Node::create();
+    button->setContentSize({40, 10});
+    button->setAnchorPoint(ve::Vec2::ANCHOR_MIDDLE);
+    panel->addChild(button);
+    EXPECT_TRUE(layer->hits(button, {215, 300}));
+    // Turned upright: the long side now runs along y, and the old ends are off it.
+    button->setRotation(90);
+    EXPECT_TRUE(layer->hits(button, {200, 315}));
+    EXPECT_FALSE(layer->hits(button, {215, 300}));
+    panel->setScale(0);
+    EXPECT_FALSE(layer->hits(button, {200, 300})) << "not even at its centre";
 }
 
 TEST_F(SceneFrameTest, BackKeyWhileThePopupShowsRemovesItAndStays) {

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/contest/ContestRules.h"

@@ -246,3 +246,41 @@ TEST(Stage, TheStageCoversThePlayerAndLiesUnderTheRival) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PlayerOnStage, ComposedFromTheSharedStateWithHerTints) {
+    GameHarness h;
+    launchForContest(h);
+    Which_char_Girl = 4;
+    for (int c = 1; c <= 18; ++c)
+        Dressup_int[c] = 2;
+    Dressup_int[11] = 0;
+    DressUpItemColor[12] = 0.5f;
+    MakeUpItemColor[7] = 0.25f;
+    Lip_Count = 3;
+    enter(h, [] { return Contest_View::createScene(); });
+    auto* stage = running<Contest_View>(h);
+    ASSERT_NE(stage, nullptr);
+    ComposedGirl* player = stage->getPlayerLayer();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->body()->getFileName(), "Dressup_char_4.png");
+    EXPECT_EQ(player->clothing(9)->getFileName(), "dressup_use_item_4_9_2.png");
+    EXPECT_EQ(player->makeup(7)->getFileName(), "DV_use_item_4_7_3.png");
+    SpriteWithHue* skirt = player->hueClothing(12);
+    ASSERT_NE(skirt, nullptr) << "a tinted part is a hue sprite";
+    EXPECT_FLOAT_EQ(skirt->getHue(), ComposedGirl::hueOf(0.5f));
+    SpriteWithHue* lips = player->hueMakeup(7);
+    ASSERT_NE(lips, nullptr);
+    EXPECT_FLOAT_EQ(lips->getHue(), ComposedGirl::hueOf(0.25f));
+    EXPECT_EQ(player->hueClothing(3), nullptr) << "tint 0: a plain sprite shows the same";
+    // The player's own rules: 2 and 18 worn hide 14; 6 wins over 17.
+    EXPECT_FALSE(player->isClothingVisible(14));
+    EXPECT_FALSE(player->isClothingVisible(17));
+    EXPECT_FALSE(player->isClothingVisible(11));
+    EXPECT_TRUE(player->isClothingVisible(2));
+    for (int c = 1; c <= 18; ++c)
+        EXPECT_EQ(Dressup_int[c], c == 11 ? 0 : 2) << "the contest never writes the state";
+}
+
+}  // namespace

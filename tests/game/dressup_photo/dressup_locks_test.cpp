@@ -101,6 +101,14 @@ TEST_F(Locks, TheCountdownUnlocksAfterExactlyThirtyTicksAndForGood) {
     h.advance(5.0f);
     EXPECT_EQ(praisesPlayed(), 1u) << "the countdown has stopped";
 
+    // A new countdown shows the label's last text until its first tick.
+    tapThumbnail(h, view, 3);
+    tapApply(h, view);
+    EXPECT_TRUE(view->getCountdownLabel()->isVisible());
+    EXPECT_EQ(view->getCountdownLabel()->getString(), "00");
+    h.advance(1.0f);
+    EXPECT_EQ(view->getCountdownLabel()->getString(), "29");
+
     // Leaving and coming back: still free.
     view->next_View();
     h.advance(kFade);

@@ -215,3 +215,17 @@ TEST(DressupScene, TheGateSwitchesTheWholeDispatcherAndAFadeAwaySwitchesItBack) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DressupScene, ASceneMadeButNeverShownLeavesInputOn) {
+    GameHarness h;
+    launchToTitle(h);
+    ve::Scene* unused = Dressup_View::createScene();
+    ASSERT_NE(unused, nullptr);
+    EXPECT_FALSE(dispatcher()->isEnabled()) << "its opening gate";
+    h.frames(1);  // the unused scene is released at the end of the frame
+    EXPECT_TRUE(dispatcher()->isEnabled());
+}
+
+}  // namespace

@@ -236,6 +236,11 @@ TEST_F(Visit, TheBackdropCannotBeTintedAndAThumbnailTapHidesThePanel) {
     EXPECT_EQ(Dressup_int[1], 2);
     EXPECT_EQ(imageOf(view->getBackdrop()), "dressup_use_item_1_2.png");
     EXPECT_FLOAT_EQ(view->getColourPanel()->getScaleX(), 0);
+    // Where the hidden slider would be, a drag tints nothing.
+    h.drag({50, 440}, {50, 700}, 10);
+    h.advance(0.3f);
+    EXPECT_FLOAT_EQ(DressUpItemColor[1], 0);
+    EXPECT_FLOAT_EQ(view->getBackdrop()->getHue(), 0);
 
     wear(h, view, 3, 2);
     EXPECT_FLOAT_EQ(view->getColourPanel()->getScaleX(), 1);
@@ -321,5 +326,52 @@ TEST_F(Visit, DoneSavesTheLookAndOpensThePhotoShootOnTheMap) {
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getPiece(6)->getOpacity(), 255) << "the photo shoot is open";
 }
+
+}  // namespace
+
+namespace {
+
+// --- The visibility pass on entering a category ---
+
+struct EntryCase {
+    const char* name;
+    std::map<int, int> worn;  // before the scene opens
+    int enter;
+    std::vector<int> shown;
+    std::vector<int> hidden;
+};
+
+class Entry : public Visit, public testing::WithParamInterface<EntryCase> {};
+
+TEST_P(Entry, EnteringACategoryShowsAndHidesItsNeighbours) {
+    for (auto [c, v] : GetParam().worn)
+        Dressup_int[c] = v;
+    open();
+    toCategory(h, view, GetParam().enter);
+    for (int c : GetParam().shown)
+        EXPECT_TRUE(partShown(view, c)) << "category " << c;
+    for (int c : GetParam().hidden)
+        EXPECT_FALSE(partShown(view, c)) << "category " << c;
+    EXPECT_EQ(imageOf(view->getPart(GetParam().enter)),
+              ComposedGirl::clothingImage(GetParam().enter, 0, 1))
+        << "nothing applied in it yet this visit";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dressup, Entry,
+    testing::Values(EntryCase{"ElevenHidesWhatItCovers",
+                              {{2, 2}, {4, 2}, {9, 2}},
+                              11,
+                              {11},
+                              {18, 2, 14, 9, 4, 6, 17}},
+                    EntryCase{"TwoShowsItsGroupOverEleven", {{11, 2}}, 2, {18, 2, 4, 9}, {11, 14}},
+                    EntryCase{
+                        "FourteenShowsItsGroupOverEleven", {{11, 2}}, 14, {14, 4, 9}, {18, 2, 11}},
+                    EntryCase{"NineShowsOverEleven", {{11, 2}}, 9, {9}, {11}},
+                    EntryCase{"SeventeenKeepsAWornSix", {{6, 2}}, 17, {6, 17, 9}, {11}},
+                    EntryCase{"SixKeepsAWornSeventeen", {{17, 2}}, 6, {6, 17, 9}, {11}},
+                    EntryCase{"FiveUnderElevenLeavesNineHidden", {{11, 2}}, 5, {11, 5}, {9}},
+                    EntryCase{"AnyOtherShowsNine", {}, 3, {9}, {11}}),
+    [](const testing::TestParamInfo<EntryCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 #include "engine/core/Director.h"
 #include "engine/core/EventListenerKeyboard.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/Image.h"
-#include "engine/scene/Scene.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
 #include "game/app/GameGlobals.h"

@@ -7,8 +7,8 @@
 
 #include "apps/velvet/Inspect.h"
 #include "engine/base/FileUtils.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
 

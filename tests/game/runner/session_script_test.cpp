@@ -331,12 +331,14 @@ TEST_F(SessionScript, TheTourVisitsEveryScene) {
         if (line.rfind("scene ", 0) == 0)
             scenes.push_back(line.substr(6));
     EXPECT_EQ(scenes,
-              (std::vector<std::string>{"SplashScreen", "Main_Scrren", "Level_Screen_Girl",
-                                        "Level_Screen", "spa_View", "Level_Screen", "Makeup",
-                                        "Dressup_View", "Photo_shoot", "Contest_View"}));
-    // The map asked for five ads: four were shown, the fourth request was the rate popup.
+              (std::vector<std::string>{
+                  "SplashScreen", "Main_Scrren", "Level_Screen_Girl", "Level_Screen", "spa_View",
+                  "Level_Screen", "Makeup", "Dressup_View", "Photo_shoot", "Contest_View",
+                  "Judge_View", "Vote_One", "Judge_View_2", "Result_View", "Level_Screen"}));
+    // The map asked for five ads: four were shown, the fourth request was the rate popup; the
+    // dress-up asked for one more, the reward ad that unlocks a variant.
     std::vector<std::string> out = lines(r.out);
-    EXPECT_EQ(std::count(out.begin(), out.end(), "showApplovinFullAd"), 4) << r.out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), "showApplovinFullAd"), 5) << r.out;
     for (const std::string& line : lines(r.err))
         EXPECT_NE(line.find("warning: drawing is off"), std::string::npos) << line;
 }
@@ -380,6 +382,8 @@ TEST_F(SessionScript, DrawingOnlyWhatIsReadChangesNothingThePlayShows) {
         std::error_code ec;
         fs::remove_all(folder_ + "data", ec);
         start(/*drawing=*/true, velvet::AdAnswer::Reward, everyFrame);
+        if (!session_->output() || !session_->output()->isDrawing())
+            GTEST_SKIP() << "no headless GL here (or VE_DRAWING=off): nothing is drawn either way";
         const std::string shots = folder_ + (everyFrame ? "every" : "demand");
         std::string text = script;
         for (size_t at; (at = text.find("SHOTS")) != std::string::npos;)
@@ -391,6 +395,8 @@ TEST_F(SessionScript, DrawingOnlyWhatIsReadChangesNothingThePlayShows) {
         outputs.push_back(r.out);
         session_.reset();
     }
+    if (drawn[0] == 0)
+        GTEST_SKIP() << "drawing is off here: no frames to compare";
     EXPECT_EQ(outputs[1], outputs[0]);
     EXPECT_LT(drawn[1] * 10, drawn[0]) << "on demand, most frames are not drawn";
     for (const char* shot : {"a", "b", "c", "d", "e"}) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Layer.h"
-#include "engine/scene/Scene.h"
 #include "game/app/GameGlobals.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"

@@ -10,12 +10,12 @@
 
 #include "engine/base/Ref.h"
 #include "engine/core/Director.h"
+#include "engine/core/Scene.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/HeadlessSurface.h"
 #include "engine/render/Image.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Scene.h"
 #include "game/services/SpriteWithHue.h"
 #include "tests/support/TestImages.h"
 #include "tests/support/game/GameHarness.h"

@@ -4,9 +4,9 @@
 
 #include <numbers>
 
+#include "engine/core/Node.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/Texture2D.h"
-#include "engine/scene/Node.h"
 #include "engine/scene/SpriteFrame.h"
 #include "game/services/SpriteWithHue.h"
 #include "tests/support/Harness.h"

@@ -151,10 +151,14 @@ TEST(MakeupScene, PanelsComeInAndTheColourPanelStaysHiddenUntilItGrows) {
     EXPECT_FALSE(GameHarness::isShown(mk->getColourPanel()) &&
                  GameHarness::worldBox(mk->getColourPanel()).size.width > 0);
     EXPECT_EQ(mk->getThumbPanel()->getPosition(), ve::Vec2(800, 625));
-    h.advance(1.9f);
+    h.advance(1.8f);
     EXPECT_EQ(mk->getColourPanel()->getScaleX(), 0.0f);
     EXPECT_EQ(mk->getThumbPanel()->getPosition(), ve::Vec2(575, 625));
-    h.advance(0.75f);
+    // The hidden slider takes no finger: a drag where it will be changes no tint.
+    h.drag({50, 420}, {50, 760}, 5);
+    EXPECT_FLOAT_EQ(MakeUpItemColor[1], 0.4f);
+    EXPECT_EQ(mk->getColourPanel()->getScaleX(), 0.0f);
+    h.advance(0.8f);
     EXPECT_FLOAT_EQ(mk->getColourPanel()->getScaleX(), 1.0f);
     EXPECT_FLOAT_EQ(mk->getColourPanel()->getRotation(), -90.0f);
     EXPECT_FLOAT_EQ(MakeUpItemColor[1], 0.4f);
@@ -271,6 +275,28 @@ TEST(MakeupScene, ACategoryButtonSwitchesTheListTheSliderAndTheHighlight) {
     h.advance(1.05f);
     EXPECT_EQ(mk->getList(4)->getContentOffset(), ve::Vec2(0, -480));
     EXPECT_TRUE(reachable(mk, 10));
+}
+
+// During a slide the page being left still answers; a category chosen there gets the highlight
+// back only when a slide ends on its page, never at a point its button is sliding away from.
+TEST(MakeupScene, ACategoryChosenMidSlideGetsItsHighlightWhenItsPageIsBack) {
+    GameHarness h;
+    Makeup* mk = openMakeup(h);
+    ASSERT_NE(mk, nullptr);
+    h.tap(centreOf(mk->getNextArrow()));
+    h.advance(0.1f);
+    const ve::Vec2 button2 = centreOf(mk->getCategoryButton(2));
+    EXPECT_LT(button2.x, 468 - 50) << "on its way out";
+    h.tap(button2);
+    h.frames(1);
+    EXPECT_EQ(mk->getCurrentCategory(), 2);
+    EXPECT_TRUE(parked(mk->getHighlight()));
+    h.advance(kPageSlid);
+    EXPECT_EQ(mk->getCurrentPage(), 1);
+    EXPECT_TRUE(parked(mk->getHighlight()));
+    h.tap(centreOf(mk->getPreviousArrow()));
+    h.advance(kPageSlid);
+    EXPECT_EQ(mk->getHighlight()->getPosition(), ve::Vec2(468, 113));
 }
 
 // A scene being left keeps running through the 0.5 s fade: its delayed touch enabling does not

@@ -1,6 +1,6 @@
 // The spa's layout and tool panel as the player meets them: the brows of each girl, the arrows at
 // the ends of the pages and during a slide, icons of other pages, the page change that loses an
-// unrinsed mask, and the banner scale kept through every face snapshot.
+// unrinsed mask, the banner scale kept through every face snapshot, and the art set's names.
 #include <gtest/gtest.h>
 
 #include "engine/platform/KeyValueStore.h"
@@ -157,6 +157,19 @@ TEST(SpaPanel, LeavingAPageBeforeTheRinseLosesThePaintedMask) {
     EXPECT_TRUE(spa->isToolDone(2));
 }
 
+TEST(SpaPanel, ASnapshotWithNoUsableBannerRoomSavedLeavesTheFullView) {
+    GameHarness h;
+    menus_test::launchToTitle(h);
+    menus_test::enter(h, [] { return spa_View::createScene(); });
+    auto* spa = running<spa_View>(h);
+    ASSERT_NE(spa, nullptr);
+    saved_keys::saveFloat(saved_keys::kAdScaleRatio, 0.0f);
+    h.tapNode(spa->getNextArrow());
+    h.advance(0.6f);
+    ASSERT_EQ(spa->getCurrentPage(), 1);
+    EXPECT_FLOAT_EQ(h.scene()->getScaleY(), 1.0f);
+}
+
 TEST(SpaPanel, EverySnapshotPutsTheBannerScaleBack) {
     GameHarness h;
     menus_test::launchToTitle(h);
@@ -174,6 +187,30 @@ TEST(SpaPanel, EverySnapshotPutsTheBannerScaleBack) {
         EXPECT_FLOAT_EQ(h.scene()->getScaleY(), 0.9f) << "page " << page;
         EXPECT_FLOAT_EQ(h.scene()->getScaleX(), 1.0f) << "page " << page;
     }
+}
+
+TEST(SpaArt, EverySoundParticleFileAndLaterImageOfTheSpaIsInTheArtSet) {
+    GameHarness h;
+    openSpa(h);
+    // Those not on stage from the start: sounds, particle files, the closed brow tool.
+    std::vector<std::string> names{"soap rub.mp3",
+                                   "Shower.mp3",
+                                   "particle_sparkle.mp3",
+                                   "tap button.mp3",
+                                   "bgshine.plist",
+                                   "sparkel1.plist",
+                                   "pimple.plist",
+                                   "shower.plist",
+                                   "steamWave.plist",
+                                   "Complete_Particle.plist",
+                                   "use_tool_7_1.png",
+                                   "mask_2.png",
+                                   "mask_3.png"};
+    for (int i = 1; i <= 7; ++i)
+        names.push_back("appritation_" + std::to_string(i) + ".mp3");
+    for (const std::string& name : names)
+        h.expectKnownAsset(name);
+    EXPECT_TRUE(h.unknownAssets().empty());
 }
 
 }  // namespace

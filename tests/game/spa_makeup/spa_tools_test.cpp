@@ -54,6 +54,33 @@ TEST(SpaTools, ARinseTakesOneOpacityStepPerMoveWithTheDirtInStep) {
     EXPECT_TRUE(spa->isToolDone(2));
 }
 
+TEST(SpaTools, TheSprayAndTheSteamFlowOnlyWhileTheirToolIsHeld) {
+    GameHarness h;
+    spa_View* spa = openSpa(h);
+    ASSERT_NE(spa, nullptr);
+    EXPECT_FALSE(spa->getShowerSpray()->isActive());
+    h.press(spa_View::iconAt(2));
+    h.frames(1);
+    wiggle(h, {400, 560}, 5);
+    EXPECT_TRUE(spa->getShowerSpray()->isActive());
+    EXPECT_EQ(spa->getShowerSpray()->getPosition(), ve::Vec2(373, 725))
+        << "under the shower head (the last move was at 403, 560)";
+    h.release({400, 560});
+    h.frames(1);
+    EXPECT_FALSE(spa->getShowerSpray()->isActive());
+
+    goToPage(h, 4);
+    EXPECT_FALSE(spa->getSteam()->isActive());
+    h.press(spa_View::iconAt(10));
+    h.frames(1);
+    wiggle(h, {334, 410}, 5);
+    EXPECT_TRUE(spa->getSteam()->isActive());
+    h.release({334, 410});
+    h.frames(1);
+    EXPECT_FALSE(spa->getSteam()->isActive());
+    EXPECT_GE(spa->getSteam()->getPositionX(), 9000);
+}
+
 TEST(SpaTools, AMaskFinishedMidStrokeSendsTheBrushToRestWithTheFingerDown) {
     GameHarness h;
     spa_View* spa = openSpa(h);
@@ -381,6 +408,38 @@ TEST(SpaLeaving, TheLoopingShowerStopsWithTheScene) {
     h.advance(0.5f + menus_test::kFadeAndFrame);
     ASSERT_NE(running<Level_Screen>(h), nullptr);
     EXPECT_FALSE(ve::AudioEngine::getInstance().isEffectPlaying(id));
+}
+
+TEST(SpaLeaving, LeavingMidStrokeAndMidPluckLeavesNoJobBehind) {
+    GameHarness h;
+    spa_View* spa = openSpa(h);
+    ASSERT_NE(spa, nullptr);
+    // A rub (its 0.5 s "rub_Sound" job pending), then the back key with the finger down.
+    h.press(spa_View::iconAt(1));
+    h.frames(1);
+    h.move({300, 500});
+    h.frames(1);
+    ASSERT_GT(menus_test::timesPlayed("soap rub.mp3"), 0u);
+    h.back();
+    h.advance(0.5f + menus_test::kFadeAndFrame);
+    ASSERT_NE(running<Level_Screen>(h), nullptr);
+    h.release({300, 500});
+    h.advance(1.0f);
+
+    // A pluck (its 0.4 s "resetsoundTag" job and the hair's fall pending), then leaving.
+    menus_test::enter(h, [] { return spa_View::createScene(); });
+    spa = running<spa_View>(h);
+    ASSERT_NE(spa, nullptr);
+    goToPage(h, 3);
+    h.press(spa_View::iconAt(7));
+    h.frames(1);
+    pluckBrow(h, spa->getBrow(0)->getPosition(), 0.0f);
+    ASSERT_EQ(spa->getBrow(0)->getOpacity(), 245);
+    h.back();
+    h.advance(0.5f + menus_test::kFadeAndFrame);
+    h.release({0, 0});
+    h.advance(1.0f);
+    EXPECT_NE(running<Level_Screen>(h), nullptr);
 }
 
 TEST(SpaLeaving, LeavingDuringTheClockLeavesTheMapWorkingAndRunsNothingLate) {

@@ -1,5 +1,5 @@
 // Animate: frame index from the elapsed time.
-#include "engine/actions/Animate.h"
+#include "engine/scene/Animate.h"
 
 #include <cmath>
 

@@ -1,18 +1,18 @@
 // Node: transform cache, child ordering, opacity / colour cascading, life cycle, and the
 // forwarding of actions, jobs and listener clean-up to the director's managers.
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/actions/Action.h"
-#include "engine/actions/ActionManager.h"
 #include "engine/base/Log.h"
+#include "engine/core/Action.h"
+#include "engine/core/ActionManager.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
 #include "engine/core/Touch.h"
-#include "engine/scene/Scene.h"
 
 namespace ve {
 

@@ -1,5 +1,5 @@
 // Scene: window-sized root node.
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 #include "engine/core/Director.h"
 

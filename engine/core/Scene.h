@@ -2,7 +2,7 @@
 // rotated around the window's centre.
 #pragma once
 
-#include "engine/scene/Node.h"
+#include "engine/core/Node.h"
 
 namespace ve {
 

@@ -1,5 +1,5 @@
 // Action and FiniteTimeAction: target binding and time-to-progress mapping.
-#include "engine/actions/Action.h"
+#include "engine/core/Action.h"
 
 #include "engine/base/FrameTime.h"
 

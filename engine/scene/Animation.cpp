@@ -1,5 +1,5 @@
 // Animation: the frame list.
-#include "engine/actions/Animation.h"
+#include "engine/scene/Animation.h"
 
 #include "engine/base/Log.h"
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/actions/ActionInterval.h"
-#include "engine/actions/Animation.h"
+#include "engine/scene/Animation.h"
 
 namespace ve {
 

@@ -4,7 +4,7 @@
 // is off.
 #pragma once
 
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 
 namespace ve {
 

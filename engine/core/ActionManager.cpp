@@ -1,11 +1,11 @@
 // ActionManager: per-target lists with deferred removal while stepping.
-#include "engine/actions/ActionManager.h"
+#include "engine/core/ActionManager.h"
 
 #include <algorithm>
 
-#include "engine/actions/Action.h"
 #include "engine/base/Log.h"
-#include "engine/scene/Node.h"
+#include "engine/core/Action.h"
+#include "engine/core/Node.h"
 
 namespace ve {
 

@@ -1,5 +1,5 @@
 // TransitionScene: scene hand-over bookkeeping.
-#include "engine/scene/TransitionScene.h"
+#include "engine/core/TransitionScene.h"
 
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
