@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/SavedKeys.h"

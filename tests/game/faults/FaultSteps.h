@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/Director.h"
-#include "engine/scene/Scene.h"
+#include "engine/core/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "game/menus/Level_Screen.h"
 #include "game/menus/Level_Screen_Girl.h"
