@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -69,12 +70,17 @@ struct Case {
     Damage damage;
 };
 
-std::string caseName(const testing::TestParamInfo<Case>& info) {
+std::string caseName(const Case& c);
+// The case's name in test output.
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << caseName(c);
+}
+
+std::string caseName(const Case& c) {
     static const char* kinds[] = {"Image", "Sound", "Particle"};
     static const char* damages[] = {"Missing", "Truncated", "RandomBytes"};
-    return std::string(scenes()[info.param.scene].name) + "_" +
-           kinds[static_cast<int>(info.param.kind)] + "_" +
-           damages[static_cast<int>(info.param.damage)];
+    return std::string(scenes()[c.scene].name) + "_" + kinds[static_cast<int>(c.kind)] + "_" +
+           damages[static_cast<int>(c.damage)];
 }
 
 std::string assetDir() {
@@ -217,12 +223,18 @@ TEST_P(DamagedArt, TheSceneRunsAndTheLogNamesTheFile) {
 std::vector<Case> allCases() {
     std::vector<Case> cases;
     for (int s = 0; s < static_cast<int>(scenes().size()); ++s)
-        for (Kind k : {Kind::Image, Kind::Sound, Kind::Particle})
+        for (Kind k : {Kind::Image, Kind::Sound, Kind::Particle}) {
+            if (k == Kind::Particle && !scenes()[s].particle)
+                continue;
             for (Damage d : {Damage::Missing, Damage::Truncated, Damage::RandomBytes})
                 cases.push_back({s, k, d});
+        }
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(EachScene, DamagedArt, testing::ValuesIn(allCases()), caseName);
+INSTANTIATE_TEST_SUITE_P(EachScene, DamagedArt, testing::ValuesIn(allCases()),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             return caseName(info.param);
+                         });
 
 }  // namespace
