@@ -194,14 +194,17 @@ TEST_P(DamagedArt, TheSceneRunsAndTheLogNamesTheFile) {
     options.allowMissingAssets = true;
     options.echoLevel = ve::LogLevel::Error;
     GameHarness h(options);
-    if (c.kind == Kind::Image && c.damage != Damage::Missing)
-        h.expectErrorLog("cannot load image " + art.path() + file);
+    const std::string cannotLoad = "cannot load image " + art.path() + file;
+    if (c.kind == Kind::Image && c.damage == Damage::RandomBytes)
+        h.expectErrorLog(cannotLoad);
     if (c.kind == Kind::Particle && c.damage != Damage::Missing)
         h.expectErrorLog(file + ": not a usable particle file");
     enterScene(h, scene);
     // An image's pixels are decoded when it is first drawn: a truncated one fails only then.
+    if (c.kind == Kind::Image && c.damage == Damage::Truncated && !h.enableDrawing())
+        GTEST_SKIP() << "no drawing here: a truncated image is never decoded";
     if (c.kind == Kind::Image && c.damage == Damage::Truncated)
-        h.enableDrawing();
+        h.expectErrorLog(cannotLoad);
     ASSERT_TRUE(scene.isRunning(h)) << scene.name << " entered";
     // Played: taps about the middle and a drag, a few seconds of frames.
     h.tap({320, 568});

@@ -38,6 +38,8 @@ TEST_P(MissingHostMethod, IsSkippedAndThePlayGoesOn) {
     ASSERT_TRUE(h.phone().host.setMissing(missing));
     // A share goes as far as the share sheet only when frames are drawn.
     const bool drawing = h.enableDrawing();
+    if (!drawing)
+        h.expectErrorLog("screen capture into Saved_Image.png failed; share cancelled");
 
     // On the title: a failed reward ad, the AdMob banner failing and then arriving, the back key.
     ASSERT_NE(running<Main_Scrren>(h), nullptr);
