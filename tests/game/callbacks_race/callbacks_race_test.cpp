@@ -19,11 +19,14 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "engine/widgets/MenuItem.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/Level_Screen.h"
 #include "game/menus/Level_Screen_Girl.h"
 #include "game/menus/Main_Scrren.h"
+#include "game/menus/SettingPanel.h"
+#include "game/phases/dressup_photo/Dressup_View.h"
 #include "host/AdPlugin.h"
 #include "host/NativeMethods.h"
 #include "tests/support/game/GameHarness.h"
@@ -144,13 +147,30 @@ void hostThread(PacedHarness& h, int index, const std::atomic<bool>& stop, Fired
     } while (!stop.load());
 }
 
+// The share buttons (the settings panel's, the dress-up camera): a share's capture fails without
+// drawing, which this test keeps off, and the share paths have tests of their own.
+std::vector<ve::Rect> shareButtons(const GameHarness& h) {
+    std::vector<ve::Rect> boxes;
+    for (SettingPanel* panel : h.findAll<SettingPanel>())
+        if (ve::Node* share = panel->getButton(SettingPanel::kShareButton))
+            boxes.push_back(GameHarness::worldBox(share));
+    if (auto* dressup = running<Dressup_View>(h))
+        if (dressup->getCameraButton())
+            boxes.push_back(GameHarness::worldBox(dressup->getCameraButton()));
+    return boxes;
+}
+
 // A few seconds of a player in a scene: taps and short drags at random design points.
 void play(GameHarness& h, std::mt19937& random, float seconds) {
     for (float t = 0; t < seconds; t += 0.25f) {
         const ve::Vec2 at(static_cast<float>(random() % 640), static_cast<float>(random() % 1136));
-        if (random() % 3 == 0)
-            h.drag(at, {at.x + 40, at.y + 60}, 4);
-        else
+        const ve::Vec2 to(at.x + 40, at.y + 60);
+        bool onShare = false;
+        for (const ve::Rect& box : shareButtons(h))
+            onShare = onShare || box.containsPoint(at) || box.containsPoint(to);
+        if (!onShare && random() % 3 == 0)
+            h.drag(at, to, 4);
+        else if (!onShare)
             h.tap(at);
         h.advance(0.25f);
     }
