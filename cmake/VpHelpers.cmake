@@ -35,6 +35,7 @@ function(vp_test_dir name dir)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp PROPERTIES
     COMPILE_DEFINITIONS "VP_TEST_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\";VP_TEST_BUILD_DIR=\"${CMAKE_BINARY_DIR}\"")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120
+  # Test names without the parameter's printed value: every parameterised case has a name.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "VP_ASSET_DIR=${CMAKE_BINARY_DIR}/assets")
 endfunction()

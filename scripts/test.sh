@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Sets up, builds (warnings as errors) and runs every test. --sanitize builds with ASan + UBSan
-# into build-asan/ and runs the tests twice: drawing on (memory errors and undefined behaviour,
-# the GL paths too), then drawing off with leak detection (the GL driver's own allocations stay
-# out of that run). --release builds the Release configuration, what ships, into build-release/.
+# Sets up, builds (warnings as errors) and runs every test, in the Release configuration (what
+# ships) into build/. --sanitize builds with ASan + UBSan into build-asan/ and runs the tests
+# twice: drawing on (memory errors and undefined behaviour, the GL paths too), then drawing off
+# with leak detection (the GL driver's own allocations stay out of that run).
 # --tsan builds with ThreadSanitizer into build-tsan/ and runs the module's JVM test (the module
 # driven by a real JVM, host callbacks from four Java threads), drawing on and off, and the
 # callbacks race test (four host threads against a whole play), drawing off.
@@ -19,18 +19,14 @@ case "${1:-}" in
     build=build-asan
     flags+=(-DVP_SANITIZE=ON -DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Debug)
     ;;
-  --release)
-    build=build-release
-    flags+=(-DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=Release)
-    ;;
   --tsan)
     tsan=1
     build=build-tsan
     flags+=(-DVP_TSAN=ON -DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
     ;;
-  "") ;;
+  "") flags+=(-DCMAKE_BUILD_TYPE=Release) ;;
   *)
-    echo "usage: scripts/test.sh [--sanitize | --release | --tsan]" >&2
+    echo "usage: scripts/test.sh [--sanitize | --tsan]" >&2
     exit 2
     ;;
 esac

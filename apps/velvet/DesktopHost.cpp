@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "apps/velvet/FrameOutput.h"
 #include "apps/velvet/Overlay.h"
 #include "engine/base/Log.h"
 #include "engine/core/Application.h"
@@ -223,7 +224,13 @@ void DesktopHost::onPluginCall(const vp::host::HostCall& call) {
 }
 
 void DesktopHost::showBanner(float height) {
-    if (height <= 0)
+    const float frame = static_cast<float>(FrameOutput::kHeight);
+    if (!vp::host::bannerFits(height, frame)) {
+        VE_LOGW(kTag, "a banner %g px high does not fit the %g px frame: not drawn",
+                static_cast<double>(height), static_cast<double>(frame));
+        return;
+    }
+    if (height == 0)
         return;
     ve::Node* node = ve::Node::create();
     node->addChild(Overlay::makeBox(ve::Rect(0, 0, 640, height), ve::Color4B(236, 236, 240, 255)));

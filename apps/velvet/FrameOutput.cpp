@@ -2,8 +2,12 @@
 // overlay, and screenshots.
 #include "apps/velvet/FrameOutput.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <filesystem>
 
+#include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/Node.h"
 #include "engine/render/HeadlessSurface.h"
@@ -26,7 +30,35 @@ std::unique_ptr<FrameOutput> FrameOutput::createHeadless() {
     return output;  // without a surface: drawing off (HeadlessSurface logged why)
 }
 
-std::unique_ptr<FrameOutput> FrameOutput::createWindow(const std::string& title, int windowHeight) {
+int FrameOutput::fitWindowHeight(int requested, int usableHeight) {
+    constexpr int kLeast = 100;
+    int height = requested > 0 ? requested : kDefaultWindowHeight;
+    if (usableHeight > 0)
+        height = std::min(height, usableHeight - kWindowDecoration);
+    return std::max(height, kLeast);
+}
+
+namespace {
+
+// The usable height of the display the window opens on, 0 when it cannot be told.
+int usableDisplayHeight() {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return 0;
+    SDL_Rect bounds{};
+    int height = SDL_GetDisplayUsableBounds(0, &bounds) == 0 ? bounds.h : 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return height;
+}
+
+}  // namespace
+
+std::unique_ptr<FrameOutput> FrameOutput::createWindow(const std::string& title,
+                                                       int requestedHeight) {
+    const int usable = usableDisplayHeight();
+    const int windowHeight = fitWindowHeight(requestedHeight, usable);
+    if (requestedHeight > 0 && windowHeight < requestedHeight)
+        VE_LOGI("velvet", "a window %d px high does not fit the display's usable %d px: %d px",
+                requestedHeight, usable, windowHeight);
     int windowWidth = (windowHeight * kWidth + kHeight / 2) / kHeight;
     std::unique_ptr<FrameOutput> output(new FrameOutput());
     output->surface_ = ve::WindowSurface::create(title, windowWidth, windowHeight, /*vsync=*/false);
@@ -102,6 +134,12 @@ bool FrameOutput::saveFrame(const std::string& path, ve::Node* overlay, std::str
         std::filesystem::create_directories(parent, ec);
     if (ec) {
         error = "cannot create the folder " + parent.string() + ": " + ec.message();
+        return false;
+    }
+    // Only a regular file (or a link to one) is replaced: told here, before the frame is made.
+    std::string refused;
+    if (ve::FileUtils::atomicWriteTarget(path, refused).empty()) {
+        error = "cannot write the screenshot: " + refused;
         return false;
     }
     ve::RefPtr<ve::RenderTarget> shot(ve::RenderTarget::create(kWidth, kHeight));

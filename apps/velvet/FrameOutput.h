@@ -29,9 +29,18 @@ public:
 
     // Never null; without a GL context it draws nothing (a log line says why).
     static std::unique_ptr<FrameOutput> createHeadless();
-    // A portrait window `windowHeight` pixels high titled `title`; null (and a log line) when
+    // The height the window asks for when none is given.
+    static constexpr int kDefaultWindowHeight = 900;
+    // Room left for the window's title bar and borders under the display's usable height.
+    static constexpr int kWindowDecoration = 48;
+    // A portrait window titled `title`, `windowHeight` pixels high (0: the default), no taller
+    // than the display's usable height allows (fitWindowHeight); null (and a log line) when
     // there is no display or no GL ES 2 context.
     static std::unique_ptr<FrameOutput> createWindow(const std::string& title, int windowHeight);
+    // The window height for a request (0: the default) on a display whose usable height (the
+    // screen without panels and docks) is `usableHeight`, 0 when unknown: at most the usable
+    // height less the decoration, and never below 100.
+    static int fitWindowHeight(int requested, int usableHeight);
     ~FrameOutput();
     FrameOutput(const FrameOutput&) = delete;
     FrameOutput& operator=(const FrameOutput&) = delete;

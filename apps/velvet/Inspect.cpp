@@ -3,14 +3,17 @@
 
 #include <cxxabi.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
 
 #include "engine/core/Node.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
+#include "game/services/SpriteWithHue.h"
 
 namespace velvet {
 
@@ -61,6 +64,62 @@ std::string imageOf(const ve::Node& node) {
     return file.empty() ? std::string() : " image=" + file;
 }
 
+// " box=X0,Y0,X1,Y1": the content rectangle through every ancestor (the scene's banner squash
+// included), in design points, so a script can tell where to tap.
+std::string boxOf(const ve::Node& node) {
+    const ve::Rect box =
+        node.getNodeToWorldTransform().applyToRect(ve::Rect(ve::Vec2::ZERO, node.getContentSize()));
+    // To a hundredth of a point: the float noise of the products is no use to a script.
+    auto point = [](float v) {
+        return formatNumber(std::round(static_cast<double>(v) * 100) / 100);
+    };
+    return " box=" + point(box.getMinX()) + "," + point(box.getMinY()) + "," +
+           point(box.getMaxX()) + "," + point(box.getMaxY());
+}
+
+// A label's text in double quotes: quotes and backslashes escaped, control bytes as \n, \t,
+// \r or \xNN, so the node stays on one line.
+std::string quotedText(const std::string& text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (char ch : text) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+    return out;
+}
+
+// " text=..." for a label, " color=R,G,B" for a sprite, " hue=RADIANS" for a hue sprite.
+std::string looksOf(const ve::Node& node) {
+    std::string out;
+    if (auto* label = dynamic_cast<const ve::Label*>(&node))
+        out += " text=" + quotedText(label->getString());
+    if (dynamic_cast<const ve::Sprite*>(&node)) {
+        const ve::Color3B& c = node.getColor();
+        out +=
+            " color=" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+    }
+    if (auto* hue = dynamic_cast<const SpriteWithHue*>(&node))
+        out += " hue=" + formatNumber(hue->getHue());
+    return out;
+}
+
 void appendTree(const ve::Node& node, int depth, std::vector<std::string>& out) {
     std::string line(static_cast<size_t>(depth) * 2, ' ');
     line += className(node);
@@ -76,6 +135,8 @@ void appendTree(const ve::Node& node, int depth, std::vector<std::string>& out) 
     line += " name=" + node.getName();
     line += " z=" + std::to_string(node.getLocalZOrder());
     line += " gz=" + formatNumber(node.getGlobalZOrder());
+    line += boxOf(node);
+    line += looksOf(node);
     out.push_back(std::move(line));
     for (const ve::Node* child : node.getChildren())
         appendTree(*child, depth + 1, out);

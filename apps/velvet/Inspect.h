@@ -24,7 +24,10 @@ std::string sceneLayerName(const ve::Node* scene);
 
 // The tree under `root`, depth-first, children in drawing order, one line a node: two spaces
 // per depth, the class, then image= (a sprite's image or an emitter's particle file, when it
-// has one), x= y= sx= sy= rot= opacity= visible= tag= name= z= gz=.
+// has one), x= y= sx= sy= rot= opacity= visible= tag= name= z= gz=, then box=X0,Y0,X1,Y1 (the
+// node's content rectangle on screen, in design points, through every ancestor), and where they
+// apply text="..." (a label's, quotes and backslashes escaped), color=R,G,B (a sprite's) and
+// hue= (a hue sprite's, in radians).
 std::vector<std::string> treeLines(const ve::Node* root);
 
 // "KEY = VALUE" for every entry, in the store's (sorted) order: bools as true / false, floats

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "apps/velvet/Script.h"
+
 namespace velvet {
 
 namespace {
@@ -21,9 +23,44 @@ bool parseNumber(const std::string& text, T& out) {
 const char* usageText() {
     return "usage: velvet [--headless] [--window-height N] [--data-dir DIR] [--assets DIR]\n"
            "              [--seed N] [--script FILE|-] [--ads reward|fail|none]\n"
-           "              [--banner HEIGHT] [--verbose] [--draw-every-frame]\n"
-           "Plays Velvet Pageant in a window (mouse = finger, Esc / Backspace = back, F12 =\n"
-           "screenshot) or headless on a virtual clock, driven by an automation script.\n";
+           "              [--banner HEIGHT] [--verbose] [--draw-every-frame] [--help]\n";
+}
+
+std::string helpText() {
+    std::string text = usageText();
+    text +=
+        "Plays Velvet Pageant in a window (mouse = finger, Esc / Backspace = back, F12 =\n"
+        "screenshot) or headless on a virtual clock, driven by an automation script.\n"
+        "\n"
+        "Options (default in brackets):\n"
+        "  --headless          draw off-screen; needs --script [when there is no display]\n"
+        "  --window-height N   window height in pixels, 100 to 8192, no taller than the\n"
+        "                      display allows [900, or less to fit the display]\n"
+        "  --data-dir DIR      the game's writable folder: saved progress, pictures\n"
+        "                      [$XDG_DATA_HOME/velvet-pageant, else\n"
+        "                      ~/.local/share/velvet-pageant]\n"
+        "  --assets DIR        the art set [the one the build generates]\n"
+        "  --seed N            the seed of every random draw, so a run repeats [1]\n"
+        "  --script FILE|-     run an automation script (- reads standard input); in a\n"
+        "                      window, play goes on after it unless it ends with quit\n"
+        "                      [none]\n"
+        "  --ads reward|fail|none\n"
+        "                      how the simulated phone answers full-screen ads: an\n"
+        "                      overlay for 2 s, then the reward or the failure; none:\n"
+        "                      the failure at once [reward]\n"
+        "  --banner HEIGHT     the simulated AdMob banner's height in pixels of the\n"
+        "                      1136-pixel frame, 0 to 1135, reported once loaded\n"
+        "                      [0: no banner]\n"
+        "  --verbose           debug log lines too [off]\n"
+        "  --draw-every-frame  headless: draw every frame, also those nobody reads [off:\n"
+        "                      only the frames a screenshot or a capture needs]\n"
+        "  --help              this text\n"
+        "\n"
+        "Script commands (one a line, # starts a comment; points are design points,\n"
+        "origin bottom-left; a malformed line exits with 2, a failed expect-scene with\n"
+        "1):\n";
+    text += scriptCommandsHelp();
+    return text;
 }
 
 ParsedOptions parseOptions(const std::vector<std::string>& args) {

@@ -16,7 +16,7 @@ enum class AdAnswer {
 
 struct Options {
     bool headless = false;            // --headless (also chosen when there is no display)
-    int windowHeight = 900;           // --window-height N
+    int windowHeight = 0;             // --window-height N; 0: 900, or less to fit the display
     std::string dataDir;              // --data-dir DIR; empty: the per-user folder
     std::string assetDir;             // --assets DIR; empty: the generated art set
     uint64_t seed = 1;                // --seed N
@@ -34,7 +34,10 @@ struct ParsedOptions {
 };
 
 ParsedOptions parseOptions(const std::vector<std::string>& args);
+// The usage lines (also printed after a bad option).
 const char* usageText();
+// --help: the usage, every option with its meaning and default, and the script commands.
+std::string helpText();
 
 // The default writable folder: $XDG_DATA_HOME/velvet-pageant, else
 // ~/.local/share/velvet-pageant, else ./velvet-data.

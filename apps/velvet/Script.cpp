@@ -1,41 +1,32 @@
-// Parsing of one script line: tokens, argument counts, numbers and the fire events' table.
+// Parsing of one script line: tokens, the command table (each command's argument shape and
+// --help line), numbers, the fire events' table and the escaped excerpts that messages quote.
 #include "apps/velvet/Script.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <span>
 
 namespace velvet {
 
 namespace {
 
+using Args = std::span<const std::string_view>;
+
+struct CommandInfo;
+// Reads the arguments (already counted) into the command; an error message when they do not fit.
+using ArgumentReader = std::string (*)(const CommandInfo& info, Args args, Command& command);
+
+// A command and the shape of its arguments: how many, and how they are read.
 struct CommandInfo {
     std::string_view name;
     CommandKind kind;
     const char* usage;  // the arguments, for the error message
+    size_t minArgs, maxArgs;
+    ArgumentReader read;
+    const char* meaning;  // one line of --help
 };
-
-constexpr std::array<CommandInfo, 19> kCommands = {{
-    {"wait", CommandKind::Wait, "S"},
-    {"tap", CommandKind::Tap, "X Y"},
-    {"press", CommandKind::Press, "X Y"},
-    {"move", CommandKind::Move, "X Y"},
-    {"release", CommandKind::Release, "X Y"},
-    {"drag", CommandKind::Drag, "X1 Y1 X2 Y2 S"},
-    {"back", CommandKind::Back, ""},
-    {"scene", CommandKind::Scene, ""},
-    {"tree", CommandKind::Tree, ""},
-    {"store", CommandKind::Store, ""},
-    {"set", CommandKind::Set, "KEY bool|int|float VALUE"},
-    {"sounds", CommandKind::Sounds, ""},
-    {"host", CommandKind::Host, ""},
-    {"fire", CommandKind::Fire, "EVENT [ARG]"},
-    {"screenshot", CommandKind::Screenshot, "FILE"},
-    {"background", CommandKind::Background, ""},
-    {"foreground", CommandKind::Foreground, ""},
-    {"expect-scene", CommandKind::ExpectScene, "NAME"},
-    {"quit", CommandKind::Quit, ""},
-}};
 
 struct FireInfo {
     std::string_view name;
@@ -56,6 +47,9 @@ constexpr std::array<FireInfo, 11> kFireEvents = {{
     {"admob-presented", FireEvent::AdmobPresented, false},
     {"admob-dismissed", FireEvent::AdmobDismissed, false},
 }};
+
+// How much of a token a message quotes.
+constexpr size_t kQuotedChars = 40;
 
 std::vector<std::string_view> split(std::string_view line) {
     std::vector<std::string_view> tokens;
@@ -90,15 +84,212 @@ std::optional<int> parseInt(std::string_view token) {
     return value;
 }
 
-// Built by appending: GCC 12 at -O3 reports a false -Wrestrict on `"literal" + std::string`.
+// A token in single quotes, shortened and escaped. Built by appending: GCC 12 at -O3 reports a
+// false -Wrestrict on `"literal" + std::string`.
 std::string quoted(std::string_view token) {
     std::string out(1, '\'');
-    out += token;
+    out += shownText(token, kQuotedChars);
     out += '\'';
     return out;
 }
 
+std::string usage(const CommandInfo& info) {
+    std::string text = "usage: ";
+    text += info.name;
+    if (*info.usage) {
+        text += ' ';
+        text += info.usage;
+    }
+    return text;
+}
+
+// Every argument from `from` on as a finite number, into command.numbers.
+std::string readNumbersFrom(size_t from, const CommandInfo& info, Args args, Command& command) {
+    for (size_t i = from; i < args.size(); ++i) {
+        std::optional<float> v = parseFloat(args[i]);
+        if (!v)
+            return "not a number: " + quoted(args[i]) + " (" + usage(info) + ")";
+        command.numbers.push_back(*v);
+    }
+    return {};
+}
+
+std::string readNumbers(const CommandInfo& info, Args args, Command& command) {
+    return readNumbersFrom(0, info, args, command);
+}
+
+// Numbers whose last is a time in seconds, from 0 to kMaxScriptSeconds.
+std::string readNumbersEndingInATime(const CommandInfo& info, Args args, Command& command) {
+    if (std::string error = readNumbers(info, args, command); !error.empty())
+        return error;
+    const float seconds = command.numbers.back();
+    if (seconds < 0)
+        return "negative time " + quoted(args.back());
+    if (seconds > kMaxScriptSeconds)
+        return "time " + quoted(args.back()) + " above one day of game time (" +
+               std::to_string(static_cast<int>(kMaxScriptSeconds)) + " s)";
+    return {};
+}
+
+std::string readNothing(const CommandInfo&, Args, Command&) {
+    return {};
+}
+
+std::string readText(const CommandInfo&, Args args, Command& command) {
+    command.text = std::string(args[0]);
+    return {};
+}
+
+std::string readSetting(const CommandInfo& info, Args args, Command& command) {
+    command.text = std::string(args[0]);
+    std::string_view type = args[1], value = args[2];
+    if (type == "bool") {
+        command.valueType = ValueType::Bool;
+        if (value == "true" || value == "1") {
+            command.boolValue = true;
+        } else if (value == "false" || value == "0") {
+            command.boolValue = false;
+        } else {
+            return "not a bool: " + quoted(value) + " (true or false)";
+        }
+    } else if (type == "int") {
+        command.valueType = ValueType::Int;
+        std::optional<int> v = parseInt(value);
+        if (!v)
+            return "not an int: " + quoted(value);
+        command.intValue = *v;
+    } else if (type == "float") {
+        command.valueType = ValueType::Float;
+        std::optional<float> v = parseFloat(value);
+        if (!v)
+            return "not a float: " + quoted(value);
+        command.floatValue = *v;
+    } else {
+        return "unknown type " + quoted(type) + " (" + usage(info) + ")";
+    }
+    return {};
+}
+
+std::string readFire(const CommandInfo& info, Args args, Command& command) {
+    const FireInfo* fire = nullptr;
+    for (const FireInfo& f : kFireEvents)
+        if (f.name == args[0])
+            fire = &f;
+    if (!fire) {
+        std::string names;
+        for (const FireInfo& f : kFireEvents) {
+            if (!names.empty())
+                names += ", ";
+            names += f.name;
+        }
+        return "unknown event " + quoted(args[0]) + " (one of " + names + ")";
+    }
+    command.event = fire->event;
+    std::string fireUsage = "usage: fire ";
+    fireUsage += fire->name;
+    if (!fire->takesHeight)
+        return args.size() == 1 ? std::string() : fireUsage;
+    if (args.size() != 2)
+        return fireUsage + " HEIGHT";
+    if (std::string error = readNumbersFrom(1, info, args, command); !error.empty())
+        return error;
+    if (command.numbers[0] < 0)
+        return "negative height " + quoted(args[1]);
+    return {};
+}
+
+constexpr std::array<CommandInfo, 19> kCommands = {{
+    {"wait", CommandKind::Wait, "S", 1, 1, readNumbersEndingInATime,
+     "advance S seconds of game time (at most one day)"},
+    {"tap", CommandKind::Tap, "X Y", 2, 2, readNumbers, "touch at a point, lifted a frame later"},
+    {"press", CommandKind::Press, "X Y", 2, 2, readNumbers, "the finger down at a point"},
+    {"move", CommandKind::Move, "X Y", 2, 2, readNumbers, "the finger moved to a point"},
+    {"release", CommandKind::Release, "X Y", 2, 2, readNumbers, "the finger up at a point"},
+    {"drag", CommandKind::Drag, "X1 Y1 X2 Y2 S", 5, 5, readNumbersEndingInATime,
+     "press, move each frame for S seconds, release"},
+    {"back", CommandKind::Back, "", 0, 0, readNothing, "the phone's back key"},
+    {"scene", CommandKind::Scene, "", 0, 0, readNothing,
+     "print \"scene NAME\" of the running scene"},
+    {"tree", CommandKind::Tree, "", 0, 0, readNothing, "print the running scene's nodes"},
+    {"store", CommandKind::Store, "", 0, 0, readNothing, "print every saved key"},
+    {"set", CommandKind::Set, "KEY bool|int|float VALUE", 3, 3, readSetting,
+     "write one saved key (and flush)"},
+    {"sounds", CommandKind::Sounds, "", 0, 0, readNothing,
+     "print the sounds started since last asked"},
+    {"host", CommandKind::Host, "", 0, 0, readNothing,
+     "print host and plug-in calls since last asked"},
+    {"fire", CommandKind::Fire, "EVENT [ARG]", 1, 2, readFire,
+     "deliver a host callback from another thread"},
+    {"screenshot", CommandKind::Screenshot, "FILE", 1, 1, readText,
+     "write the current frame as a 640 x 1136 PNG"},
+    {"background", CommandKind::Background, "", 0, 0, readNothing,
+     "send the app to the background"},
+    {"foreground", CommandKind::Foreground, "", 0, 0, readNothing, "bring the app back"},
+    {"expect-scene", CommandKind::ExpectScene, "NAME", 1, 1, readText,
+     "exit 1 unless the running scene is NAME"},
+    {"quit", CommandKind::Quit, "", 0, 0, readNothing, "end the script and the run"},
+}};
+
 }  // namespace
+
+std::string shownText(std::string_view text, size_t maxChars) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    const size_t shown = std::min(text.size(), maxChars);
+    for (size_t i = 0; i < shown; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '\\' || c == '"') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (c < 0x20 || c >= 0x7f) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    if (shown < text.size())
+        out += "...";
+    return out;
+}
+
+std::string scriptCommandsHelp() {
+    std::string text;
+    for (const CommandInfo& c : kCommands) {
+        std::string call(c.name);
+        if (*c.usage) {
+            call += ' ';
+            call += c.usage;
+        }
+        call.resize(std::max<size_t>(call.size() + 1, 30), ' ');
+        text += "  ";
+        text += call;
+        text += c.meaning;
+        text += '\n';
+    }
+    // The events, wrapped at 78 columns.
+    std::string line = "  fire events:";
+    for (size_t i = 0; i < kFireEvents.size(); ++i) {
+        std::string event(kFireEvents[i].name);
+        if (kFireEvents[i].takesHeight)
+            event += " H";
+        if (i + 1 < kFireEvents.size())
+            event += ',';
+        if (line.size() + 1 + event.size() > 78) {
+            text += line + "\n";
+            line = "   ";
+        }
+        line += ' ';
+        line += event;
+    }
+    text += line + "\n";
+    return text;
+}
 
 std::string_view fireEventName(FireEvent event) {
     for (const FireInfo& info : kFireEvents)
@@ -115,148 +306,22 @@ ParsedLine parseLine(std::string_view line) {
     if (tokens.empty())
         return result;
 
-    const CommandInfo* info = nullptr;
-    for (const CommandInfo& s : kCommands)
-        if (s.name == tokens[0])
-            info = &s;
-    if (!info) {
+    auto info = std::find_if(kCommands.begin(), kCommands.end(),
+                             [&](const CommandInfo& c) { return c.name == tokens[0]; });
+    if (info == kCommands.end()) {
         result.error = "unknown command " + quoted(tokens[0]);
         return result;
     }
-    std::vector<std::string_view> args(tokens.begin() + 1, tokens.end());
-    auto usage = [&] {
-        std::string text = "usage: " + std::string(info->name);
-        if (*info->usage)
-            text += std::string(" ") + info->usage;
-        return text;
-    };
-    auto wrongCount = [&](size_t lo, size_t hi) {
-        if (args.size() >= lo && args.size() <= hi)
-            return false;
-        result.error = usage();
-        return true;
-    };
-
+    Args args(tokens.data() + 1, tokens.size() - 1);
+    if (args.size() < info->minArgs || args.size() > info->maxArgs) {
+        result.error = usage(*info);
+        return result;
+    }
     Command command;
     command.kind = info->kind;
-    // Reads args[from..] as finite numbers into command.numbers.
-    auto numbers = [&](size_t from, size_t count) {
-        for (size_t i = from; i < from + count; ++i) {
-            std::optional<float> v = parseFloat(args[i]);
-            if (!v) {
-                result.error = "not a number: " + quoted(args[i]) + " (" + usage() + ")";
-                return false;
-            }
-            command.numbers.push_back(*v);
-        }
-        return true;
-    };
-
-    switch (info->kind) {
-        case CommandKind::Wait:
-            if (wrongCount(1, 1) || !numbers(0, 1))
-                return result;
-            if (command.numbers[0] < 0) {
-                result.error = "negative time " + quoted(args[0]);
-                return result;
-            }
-            break;
-        case CommandKind::Tap:
-        case CommandKind::Press:
-        case CommandKind::Move:
-        case CommandKind::Release:
-            if (wrongCount(2, 2) || !numbers(0, 2))
-                return result;
-            break;
-        case CommandKind::Drag:
-            if (wrongCount(5, 5) || !numbers(0, 5))
-                return result;
-            if (command.numbers[4] < 0) {
-                result.error = "negative time " + quoted(args[4]);
-                return result;
-            }
-            break;
-        case CommandKind::Set: {
-            if (wrongCount(3, 3))
-                return result;
-            command.text = std::string(args[0]);
-            std::string_view type = args[1], value = args[2];
-            if (type == "bool") {
-                command.valueType = ValueType::Bool;
-                if (value == "true" || value == "1") {
-                    command.boolValue = true;
-                } else if (value == "false" || value == "0") {
-                    command.boolValue = false;
-                } else {
-                    result.error = "not a bool: " + quoted(value) + " (true or false)";
-                    return result;
-                }
-            } else if (type == "int") {
-                command.valueType = ValueType::Int;
-                std::optional<int> v = parseInt(value);
-                if (!v) {
-                    result.error = "not an int: " + quoted(value);
-                    return result;
-                }
-                command.intValue = *v;
-            } else if (type == "float") {
-                command.valueType = ValueType::Float;
-                std::optional<float> v = parseFloat(value);
-                if (!v) {
-                    result.error = "not a float: " + quoted(value);
-                    return result;
-                }
-                command.floatValue = *v;
-            } else {
-                result.error = "unknown type " + quoted(type) + " (" + usage() + ")";
-                return result;
-            }
-            break;
-        }
-        case CommandKind::Fire: {
-            if (wrongCount(1, 2))
-                return result;
-            const FireInfo* fire = nullptr;
-            for (const FireInfo& f : kFireEvents)
-                if (f.name == args[0])
-                    fire = &f;
-            if (!fire) {
-                std::string names;
-                for (const FireInfo& f : kFireEvents)
-                    names += (names.empty() ? "" : ", ") + std::string(f.name);
-                result.error = "unknown event " + quoted(args[0]) + " (one of " + names + ")";
-                return result;
-            }
-            command.event = fire->event;
-            if (fire->takesHeight) {
-                if (args.size() != 2) {
-                    result.error = "usage: fire " + std::string(fire->name) + " HEIGHT";
-                    return result;
-                }
-                if (!numbers(1, 1))
-                    return result;
-                if (command.numbers[0] < 0) {
-                    result.error = "negative height " + quoted(args[1]);
-                    return result;
-                }
-            } else if (args.size() != 1) {
-                result.error = "usage: fire " + std::string(fire->name);
-                return result;
-            }
-            break;
-        }
-        case CommandKind::Screenshot:
-        case CommandKind::ExpectScene:
-            if (wrongCount(1, 1))
-                return result;
-            command.text = std::string(args[0]);
-            break;
-        default:
-            if (wrongCount(0, 0))
-                return result;
-            break;
-    }
-    result.command = std::move(command);
+    result.error = info->read(*info, args, command);
+    if (result.ok())
+        result.command = std::move(command);
     return result;
 }
 

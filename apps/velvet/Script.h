@@ -72,7 +72,18 @@ struct ParsedLine {
     bool ok() const { return error.empty(); }
 };
 
+// The longest time `wait` and `drag` take: one day of game time. Longer is a malformed line.
+inline constexpr float kMaxScriptSeconds = 86400.0f;
+
 ParsedLine parseLine(std::string_view line);
+
+// At most `maxChars` bytes of `text` for a message: backslash and double quote escaped, tab and
+// carriage return as \t and \r, other control bytes and non-ASCII bytes as \xNN, and "..." when
+// cut short.
+std::string shownText(std::string_view text, size_t maxChars);
+
+// Every command with its arguments and meaning, a line each, and the fire events (--help).
+std::string scriptCommandsHelp();
 
 // The script event name of FireEvent ("reward-success"...).
 std::string_view fireEventName(FireEvent event);

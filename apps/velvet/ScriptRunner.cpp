@@ -1,7 +1,9 @@
 // ScriptRunner: line reading, error messages and each command's effect and output.
 #include "apps/velvet/ScriptRunner.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <istream>
 #include <ostream>
 
@@ -12,9 +14,13 @@ namespace velvet {
 
 namespace {
 
-int framesFor(float seconds) {
-    return static_cast<int>(std::lround(static_cast<double>(seconds) * ve::kFramesPerSecond));
+// Counted in 64 bits: the longest time a line may ask for is a day, 5 184 000 frames.
+int64_t framesFor(float seconds) {
+    return std::llround(static_cast<double>(seconds) * ve::kFramesPerSecond);
 }
+
+// How much of a malformed line its message shows.
+constexpr size_t kShownLineChars = 80;
 
 }  // namespace
 
@@ -38,7 +44,7 @@ int ScriptRunner::run(std::istream& in, const std::string& source) {
         std::string where = source + ":" + std::to_string(number);
         ParsedLine parsed = parseLine(line);
         if (!parsed.ok()) {
-            fail(where, parsed.error + " in \"" + line + "\"");
+            fail(where, parsed.error + " in \"" + shownText(line, kShownLineChars) + "\"");
             return kMalformed;
         }
         if (!parsed.command)
@@ -78,11 +84,12 @@ int ScriptRunner::execute(const Command& c, const std::string& where) {
             break;
         case CommandKind::Drag: {
             ve::Vec2 from = point(0), to = point(2);
-            int steps = std::max(1, framesFor(c.numbers[4]));
+            const int64_t steps = std::max<int64_t>(1, framesFor(c.numbers[4]));
             session_.touch(Code::BEGAN, from);
-            for (int i = 1; i <= steps && !session_.quitRequested(); ++i) {
+            for (int64_t i = 1; i <= steps && !session_.quitRequested(); ++i) {
                 session_.frames(1);
-                session_.touch(Code::MOVED, from + (to - from) * (static_cast<float>(i) / steps));
+                const double along = static_cast<double>(i) / static_cast<double>(steps);
+                session_.touch(Code::MOVED, from + (to - from) * static_cast<float>(along));
             }
             session_.touch(Code::ENDED, to);
             break;

@@ -148,8 +148,8 @@ void Session::step() {
     ++frames_;
 }
 
-void Session::frames(int count) {
-    for (int i = 0; i < count && !quitRequested(); ++i)
+void Session::frames(int64_t count) {
+    for (int64_t i = 0; i < count && !quitRequested(); ++i)
         step();
 }
 

@@ -35,8 +35,8 @@ public:
 
     struct Config {
         bool window = false;
-        int windowHeight = 900;
-        std::string dataDir;  // created when missing
+        int windowHeight = 0;  // 0: the default that fits the display
+        std::string dataDir;   // created when missing
         std::string assetDir;
         uint64_t seed = 1;
         AdAnswer ads = AdAnswer::Reward;
@@ -60,7 +60,7 @@ public:
     // One frame: before-frame hook, host clock, the director's frame.
     void step();
     // `count` frames, stopping early when the game is to quit.
-    void frames(int count);
+    void frames(int64_t count);
     uint64_t frameCount() const { return frames_; }
     // Called at the start of every frame (the window's events and pacing).
     void setBeforeFrame(std::function<void()> hook) { beforeFrame_ = std::move(hook); }

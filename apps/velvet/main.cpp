@@ -2,6 +2,7 @@
 // play in the window once the script is done.
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -43,6 +44,13 @@ int run(const velvet::Options& options) {
         script = &std::cin;
         source = "stdin";
     } else if (!options.script.empty()) {
+        // A folder opens like a file on Linux and then reads as empty: refuse it here.
+        std::error_code ec;
+        if (std::filesystem::is_directory(options.script, ec)) {
+            std::fprintf(stderr, "velvet: the script %s is a folder, not a file\n",
+                         options.script.c_str());
+            return 2;
+        }
         file.open(options.script);
         if (!file) {
             std::fprintf(stderr, "velvet: cannot read the script %s\n", options.script.c_str());
@@ -101,7 +109,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (parsed.options.help) {
-        std::fputs(velvet::usageText(), stdout);
+        std::fputs(velvet::helpText().c_str(), stdout);
         return 0;
     }
     return run(parsed.options);

@@ -113,7 +113,60 @@ std::optional<std::string> FileUtils::getStringFromFile(const std::string& name)
     return std::string(data->begin(), data->end());
 }
 
-bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) {
+namespace {
+
+const char* kindOf(mode_t mode) {
+    if (S_ISFIFO(mode))
+        return "a FIFO";
+    if (S_ISCHR(mode))
+        return "a character device";
+    if (S_ISBLK(mode))
+        return "a block device";
+    if (S_ISSOCK(mode))
+        return "a socket";
+    if (S_ISDIR(mode))
+        return "a folder";
+    return "not a plain file";
+}
+
+}  // namespace
+
+std::string FileUtils::atomicWriteTarget(const std::string& path, std::string& error) {
+    constexpr int kMaxLinks = 40;
+    fs::path target = path;
+    for (int links = 0; links <= kMaxLinks; ++links) {
+        struct stat st;
+        if (::lstat(target.c_str(), &st) != 0) {
+            if (errno == ENOENT)
+                return target.string();
+            error = "cannot look at " + target.string() + ": " + std::strerror(errno);
+            return {};
+        }
+        if (S_ISREG(st.st_mode))
+            return target.string();
+        if (!S_ISLNK(st.st_mode)) {
+            error = target.string() + " is " + kindOf(st.st_mode) + ", not a regular file";
+            return {};
+        }
+        std::error_code ec;
+        fs::path next = fs::read_symlink(target, ec);
+        if (ec) {
+            error = "cannot read the link " + target.string() + ": " + ec.message();
+            return {};
+        }
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    error = "too many symbolic links from " + path;
+    return {};
+}
+
+bool FileUtils::writeFileAtomically(const std::string& requested, const void* data, size_t size) {
+    std::string why;
+    const std::string path = atomicWriteTarget(requested, why);
+    if (path.empty()) {
+        VE_LOGE("files", "cannot write %s: %s", requested.c_str(), why.c_str());
+        return false;
+    }
     static thread_local std::mt19937 salt{std::random_device{}()};
     std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(salt());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

@@ -28,12 +28,19 @@ public:
     std::optional<std::vector<uint8_t>> getDataFromFile(const std::string& name) const;
     std::optional<std::string> getStringFromFile(const std::string& name) const;
 
-    // Writes to PATH.tmp-XXXX, fsyncs it, renames it over PATH and fsyncs the folder, so a crash
-    // leaves either the old or the new file. Returns false (and logs) on any failure.
+    // Writes to a temporary file beside the target, fsyncs it, renames it over the target and
+    // fsyncs the folder, so a crash leaves either the old or the new file. The target is PATH
+    // when nothing or a regular file stands there, or the file a symbolic link at PATH leads
+    // to; anything else there (a FIFO, a device, a socket, a folder) is left alone and the
+    // write refused. Returns false (and logs why) on any failure.
     static bool writeFileAtomically(const std::string& path, const void* data, size_t size);
     static bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& data) {
         return writeFileAtomically(path, data.data(), data.size());
     }
+
+    // Where an atomic write of `path` lands (see writeFileAtomically); empty, with `error` set,
+    // when it would be refused.
+    static std::string atomicWriteTarget(const std::string& path, std::string& error);
 
     // The app's writable folder, always ending in '/'. Created when set.
     void setWritablePath(const std::string& path);

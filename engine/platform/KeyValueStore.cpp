@@ -502,6 +502,7 @@ bool KeyValueStore::close() {
     batchDepth_ = 0;
     rewriteNeeded_ = false;
     writeErrorLogged_ = false;
+    flushFailureLogged_ = false;
     return ok;
 }
 
@@ -757,10 +758,13 @@ bool KeyValueStore::commitPending() {
     if (pending_.empty())
         return true;
     if (!db_) {
-        VE_LOGE(kTag,
-                "key-value store %s: flush failed: no writable database (%zu changes "
-                "not saved)",
-                path_.c_str(), pending_.size());
+        if (!flushFailureLogged_) {
+            flushFailureLogged_ = true;
+            VE_LOGE(kTag,
+                    "key-value store %s: flush failed: no writable database (%zu changes "
+                    "not saved)",
+                    path_.c_str(), pending_.size());
+        }
         return false;
     }
     // SQLite rolls a transaction back by itself after some errors (a full disk, I/O errors).
@@ -779,8 +783,11 @@ bool KeyValueStore::commitPending() {
     // With synchronous=FULL in WAL mode, COMMIT returns once the WAL is fsynced.
     ok = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
     if (!ok) {
-        VE_LOGE(kTag, "key-value store %s: flush failed (%zu changes not saved): %s", path_.c_str(),
-                pending_.size(), sqlite3_errmsg(db_));
+        if (!flushFailureLogged_) {
+            flushFailureLogged_ = true;
+            VE_LOGE(kTag, "key-value store %s: flush failed (%zu changes not saved): %s",
+                    path_.c_str(), pending_.size(), sqlite3_errmsg(db_));
+        }
         rollbackIfOpen();
         rewriteNeeded_ = true;
         return false;
@@ -788,6 +795,7 @@ bool KeyValueStore::commitPending() {
     inTransaction_ = false;
     rewriteNeeded_ = false;
     writeErrorLogged_ = false;
+    flushFailureLogged_ = false;
     pending_.clear();
     return true;
 }

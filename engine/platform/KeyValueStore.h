@@ -101,8 +101,9 @@ public:
     void deleteValueForKey(const std::string& key);
 
     // Makes every write so far durable (one COMMIT, fsynced: synchronous=FULL in WAL mode).
-    // Returns false, and logs why, when that failed (read-only or full disk, no database);
-    // the failed writes stay pending and are written again by the next flush.
+    // Returns false when that failed (read-only or full disk, no database), logging why once
+    // until a flush succeeds again; the failed writes stay pending and are written again by
+    // the next flush.
     bool flush();
 
     // Every key with its type and value, sorted by key (byte order).
@@ -142,8 +143,10 @@ private:
     // A write into the open transaction failed, or SQLite rolled it back: the next commit
     // starts over and writes every pending key again.
     bool rewriteNeeded_ = false;
-    // One log line per failure episode for write-through errors (flush logs each failure).
+    // One log line per failure episode for write-through errors, and one for failed flushes
+    // (until a flush succeeds again).
     bool writeErrorLogged_ = false;
+    bool flushFailureLogged_ = false;
     int batchDepth_ = 0;
     std::map<std::string, Value, std::less<>> values_;
     // Keys changed (set or deleted) since the last successful commit.

@@ -1,9 +1,14 @@
 // The simulated ad plug-in: recorded operations, configured answers and fired events.
 #include "host/sim/SimulatedAdPlugin.h"
 
+#include <cmath>
 #include <utility>
 
 namespace vp::host {
+
+bool bannerFits(float height, float frameHeight) {
+    return std::isfinite(height) && height >= 0 && height < frameHeight;
+}
 
 SimulatedAdPlugin::SimulatedAdPlugin(CallLog& log) : log_(log) {}
 

@@ -15,6 +15,11 @@
 
 namespace vp::host {
 
+// Whether the simulated phone can place a banner `height` pixels high on a frame `frameHeight`
+// pixels high: a finite height with 0 <= height < frameHeight, the rule the game applies to the
+// heights it is told. A banner that does not fit is not drawn.
+bool bannerFits(float height, float frameHeight);
+
 class SimulatedAdPlugin final : public AdPlugin {
 public:
     // Runs synchronously inside the game's call, after it was recorded.

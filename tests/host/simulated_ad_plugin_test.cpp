@@ -1,6 +1,8 @@
 // The simulated ad plug-in: recorded operations, configured answers and events at the listener.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,6 +98,33 @@ TEST(SimulatedAdPlugin, ReportsConfiguredAvailabilityAndBannerHeightPerName) {
     EXPECT_FALSE(ads.isAvailable("home"));
     EXPECT_TRUE(log.calls().empty()) << "queries and configuration are not calls of the game";
 }
+
+struct FitCase {
+    const char* name;
+    float height;
+    bool fits;
+};
+
+void PrintTo(const FitCase& c, std::ostream* os) {
+    *os << c.name << " (" << c.height << " px)";
+}
+
+class BannerFits : public ::testing::TestWithParam<FitCase> {};
+
+// The phone places a banner under the game's rule: 0 <= height < frame height.
+TEST_P(BannerFits, OnAnElevenHundredThirtySixPixelFrame) {
+    EXPECT_EQ(bannerFits(GetParam().height, 1136), GetParam().fits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heights, BannerFits,
+    ::testing::Values(FitCase{"None", 0, true}, FitCase{"Usual", 96, true},
+                      FitCase{"OnePixelShortOfTheFrame", 1135, true},
+                      FitCase{"AsTallAsTheFrame", 1136, false},
+                      FitCase{"TallerThanTheFrame", 2000, false}, FitCase{"Negative", -1, false},
+                      FitCase{"NotANumber", std::numeric_limits<float>::quiet_NaN(), false},
+                      FitCase{"Infinite", std::numeric_limits<float>::infinity(), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SimulatedAdPlugin, HandlerRunsOnEachRecordedOperation) {
     CallLog log;

@@ -1078,7 +1078,7 @@ void Dressup_View::afterCaptured(bool succeeded, const std::string& path) {
     } else {
         // Nothing to share: the controls and the banner scale come back, and sharing is free.
         VE_LOGE(kTag, "screen capture into %s failed; share cancelled", kShareFile);
-        isShareRunning = 0;
+        CommanBridge::getInstance()->shareCancelled();
     }
     restoreAfterCapture();
 }

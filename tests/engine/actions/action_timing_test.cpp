@@ -13,6 +13,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Harness.h"
 
 namespace ve {
@@ -67,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(Delays, SequenceDelayCall,
                                            DelayCase{0.1f, 6}, DelayCase{0.25f, 15},
                                            DelayCase{0.3f, 18}, DelayCase{0.5f, 30},
                                            DelayCase{0.7f, 42}, DelayCase{1.0f, 60},
-                                           DelayCase{2.5f, 150}, DelayCase{23.0f, 1380}));
+                                           DelayCase{2.5f, 150}, DelayCase{23.0f, 1380}),
+                         vp::test::PrintedName());
 
 TEST_F(ActionTiming, IntervalEndsExactlyInTheFrameItsDurationIsReached) {
     node->runAction(MoveTo::create(0.5f, Vec2(100, 0)));
@@ -156,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Angles, RotateToShorterWay,
                          ::testing::Values(RotateCase{0, 90, 45}, RotateCase{350, 10, 360},
                                            RotateCase{10, 350, 0}, RotateCase{0, 270, -45},
                                            RotateCase{0, 180, 90}, RotateCase{-90, 180, -135},
-                                           RotateCase{720, 45, 742.5f}, RotateCase{30, 30, 30}));
+                                           RotateCase{720, 45, 742.5f}, RotateCase{30, 30, 30}),
+                         vp::test::PrintedName());
 
 TEST_F(ActionTiming, RotateByTurnsTheFullAmount) {
     node->runAction(RotateBy::create(0.5f, 540));
@@ -239,7 +242,8 @@ TEST_P(RepeatCount, RunsTheInnerActionTimesTimes) {
 INSTANTIATE_TEST_SUITE_P(Counts, RepeatCount,
                          ::testing::Values(RepeatCase{0, {}}, RepeatCase{1, {6}},
                                            RepeatCase{3, {6, 12, 18}},
-                                           RepeatCase{5, {6, 12, 18, 24, 30}}));
+                                           RepeatCase{5, {6, 12, 18, 24, 30}}),
+                         vp::test::PrintedName());
 
 TEST_F(ActionTiming, RepeatForeverRestartsWithoutDrift) {
     std::vector<int> fired;

@@ -1,5 +1,6 @@
 // Base layer: reference counting, geometry, the seeded random source, logs and atomic files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -126,6 +127,60 @@ TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporary) {
     for ([[maybe_unused]] auto& e : std::filesystem::directory_iterator(dir_))
         ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+namespace fs = std::filesystem;
+
+TEST_F(FilesTest, AtomicWriteThroughASymlinkReplacesItsTargetAndKeepsTheLink) {
+    const fs::path target = dir_ / "real.bin", link = dir_ / "link.bin";
+    ASSERT_TRUE(FileUtils::writeFileAtomically(target.string(), std::vector<uint8_t>{1}));
+    fs::create_symlink("real.bin", link);  // relative: resolved from the link's folder
+    ASSERT_TRUE(FileUtils::writeFileAtomically(link.string(), std::vector<uint8_t>{7, 7}));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::file_size(target), 2u);
+
+    // A link to nothing yet: the write makes its target.
+    const fs::path dangling = dir_ / "dangling.bin";
+    fs::create_symlink(dir_ / "made.bin", dangling);
+    ASSERT_TRUE(FileUtils::writeFileAtomically(dangling.string(), std::vector<uint8_t>{5}));
+    EXPECT_TRUE(fs::is_symlink(dangling));
+    EXPECT_EQ(fs::file_size(dir_ / "made.bin"), 1u);
+}
+
+// Replacing a FIFO or a folder (or, as root, a device node) would destroy it: refused, with a
+// message that says what stands there.
+TEST_F(FilesTest, AtomicWriteRefusesWhatIsNotARegularFile) {
+    const fs::path fifo = dir_ / "pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    fs::create_directories(dir_ / "folder");
+    fs::create_symlink(fifo, dir_ / "to-pipe");
+    fs::create_symlink("loop-b", dir_ / "loop-a");
+    fs::create_symlink("loop-a", dir_ / "loop-b");
+    struct Case {
+        fs::path path;
+        const char* why;
+    };
+    for (const Case& c : {Case{fifo, "is a FIFO, not a regular file"},
+                          Case{dir_ / "to-pipe", "is a FIFO, not a regular file"},
+                          Case{dir_ / "folder", "is a folder, not a regular file"},
+                          Case{dir_ / "loop-a", "too many symbolic links"}}) {
+        std::string error;
+        EXPECT_EQ(FileUtils::atomicWriteTarget(c.path.string(), error), "") << c.path;
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        std::vector<std::string> logged;
+        Log::setSink([&](LogLevel, const std::string&, const std::string& message) {
+            logged.push_back(message);
+        });
+        EXPECT_FALSE(FileUtils::writeFileAtomically(c.path.string(), std::vector<uint8_t>{1}));
+        Log::setSink({});
+        ASSERT_EQ(logged.size(), 1u);
+        EXPECT_NE(logged[0].find(c.why), std::string::npos) << logged[0];
+    }
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder"));
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos)
+            << entry.path();
 }
 
 TEST_F(FilesTest, WriteIntoMissingFolderFails) {

@@ -150,7 +150,11 @@ TEST_P(FadeLength, AFadeBlocksInputForItsLength) {
     EXPECT_EQ(tapsB, 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Durations, FadeLength, ::testing::Values(0.5f, 0.25f, 1.0f));
+INSTANTIATE_TEST_SUITE_P(Durations, FadeLength, ::testing::Values(0.5f, 0.25f, 1.0f),
+                         [](const auto& info) {
+                             return "Lasting" +
+                                    std::to_string(static_cast<int>(info.param * 1000)) + "ms";
+                         });
 
 TEST_F(DirectorTest, FadeGoesBlackInTheFirstHalfAndCallsTheHookOnceWithTheRealScene) {
     TracedScene* a = TracedScene::create("A");

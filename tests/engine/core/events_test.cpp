@@ -14,6 +14,7 @@
 #include "engine/core/GLView.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/Layer.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Harness.h"
 
 namespace ve {
@@ -120,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Swallowing,
     ::testing::Values(SwallowCase{"claimed and swallowed", true, true, "T", "Te"},
                       SwallowCase{"claimed, not swallowed", true, false, "TbA", "Tebe"},
-                      SwallowCase{"declined, swallow flag irrelevant", false, true, "TbA", "be"}));
+                      SwallowCase{"declined, swallow flag irrelevant", false, true, "TbA", "be"}),
+    vp::test::PrintedName());
 
 TEST_F(EventsTest, OnlyClaimedTouchesReachMovedAndEnded) {
     recordOne(child(scene, 0), "x", false, false);

@@ -10,6 +10,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Scheduler.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Harness.h"
 
 namespace ve {
@@ -67,7 +68,8 @@ TEST_P(ScheduleOnce, RunsOnceInTheFrameThatReachesTheDelay) {
 INSTANTIATE_TEST_SUITE_P(Delays, ScheduleOnce,
                          ::testing::Values(OnceCase{0, 1}, OnceCase{0.1f, 6}, OnceCase{0.5f, 30},
                                            OnceCase{0.75f, 45}, OnceCase{1.0f, 60},
-                                           OnceCase{2.5f, 150}, OnceCase{10.0f, 600}));
+                                           OnceCase{2.5f, 150}, OnceCase{10.0f, 600}),
+                         vp::test::PrintedName());
 
 struct RetimeCase {
     float first;   // delay of the first scheduling
@@ -98,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, Retime,
                              // Re-timed sooner than the first would have fired.
                              RetimeCase{2.0f, 30, 0.25f, 45},
                              // Re-timed at once: only the new delay counts.
-                             RetimeCase{0.5f, 0, 1.0f, 60}));
+                             RetimeCase{0.5f, 0, 1.0f, 60}),
+                         vp::test::PrintedName());
 
 TEST_F(SchedulerTest, SchedulingAgainAfterTheRunStartsANewJob) {
     std::vector<int> runs;
@@ -135,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RepeatCase{0.1f, 0, 0, {6}}, RepeatCase{0.1f, 2, 0, {6, 12, 18}},
                       RepeatCase{0.1f, 2, 0.5f, {30, 36, 42}}, RepeatCase{0, 3, 0, {1, 2, 3, 4}},
                       RepeatCase{0.5f, Scheduler::REPEAT_FOREVER, 0, {30, 60, 90, 120}},
-                      RepeatCase{0.25f, 1, 1.5f, {90, 105}}));
+                      RepeatCase{0.25f, 1, 1.5f, {90, 105}}),
+    vp::test::PrintedName());
 
 TEST_F(SchedulerTest, EachRunGetsTheTimeSinceThePreviousOne) {
     std::vector<float> dts;

@@ -61,6 +61,13 @@ struct CapturedLog {
         }
         return false;
     }
+    size_t count(const std::string& text) {
+        std::lock_guard lock(mutex);
+        size_t n = 0;
+        for (const std::string& l : lines)
+            n += l.find(text) != std::string::npos;
+        return n;
+    }
 };
 
 // A private mount namespace, so the mounts of a role vanish with it.
@@ -167,6 +174,13 @@ int storeFullDisk(const std::string& arg) {
     }
     if (store.flush())
         return say("FAIL flush succeeded on a full disk"), 1;
+    store.setIntegerForKey("during", 2);
+    if (store.flush())
+        return say("FAIL flush succeeded on a full disk"), 1;
+    if (log.count("flush failed") != 1)
+        return say("FAIL one failure episode logged " + std::to_string(log.count("flush failed")) +
+                   " times"),
+               1;
 
     if (tmpfs) {
         ::unlink(filler.c_str());
@@ -176,6 +190,21 @@ int storeFullDisk(const std::string& arg) {
     }
     if (!store.flush())
         return say("FAIL flush after freeing space"), 1;
+    if (!tmpfs) {
+        // A new failure after a success is told again.
+        struct stat st;
+        ::stat((path + "-wal").c_str(), &st);
+        rlimit limit{static_cast<rlim_t>(st.st_size), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        store.setStringForKey("again", bigValue(1));
+        bool failedAgain = !store.flush();
+        limit = {RLIM_INFINITY, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        if (failedAgain && log.count("flush failed") != 2)
+            return say("FAIL a second failure episode not logged"), 1;
+        if (!store.flush())
+            return say("FAIL flush after lifting the limit again"), 1;
+    }
     store.close();
     if (!store.open(path))
         return say("FAIL reopen"), 1;

@@ -532,7 +532,10 @@ TEST_F(KeyValueStoreTest, FolderThatCannotHoldAStoreIsReportedAndNothingIsMoved)
     store.setIntegerForKey("x", 1);
     EXPECT_EQ(store.getIntegerForKey("x"), 1);
     EXPECT_FALSE(store.flush());
-    EXPECT_EQ(log.matching("flush failed").size(), 1u);
+    store.setIntegerForKey("y", 2);
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(log.matching("flush failed").size(), 1u) << "one line until a flush succeeds";
 }
 
 void runDiskChild(const char* role, const std::string& arg, bool mayBeUnsupported) {

@@ -105,6 +105,32 @@ enum class Damage {
     Junk
 };
 
+const char* damageName(Damage d) {
+    switch (d) {
+        case Damage::Truncated:
+            return "Truncated";
+        case Damage::HalfTruncated:
+            return "HalfTruncated";
+        case Damage::BadHeaderCrc:
+            return "BadHeaderCrc";
+        case Damage::BadDataCrc:
+            return "BadDataCrc";
+        case Damage::BadZlibChecksum:
+            return "BadZlibChecksum";
+        case Damage::HugeSize:
+            return "HugeSize";
+        case Damage::ZeroSize:
+            return "ZeroSize";
+        case Damage::Junk:
+            return "Junk";
+    }
+    return "Unknown";
+}
+
+void PrintTo(Damage d, std::ostream* os) {
+    *os << damageName(d);
+}
+
 class HostilePng : public ::testing::TestWithParam<Damage> {};
 
 TEST_P(HostilePng, IsRejectedWithoutCrashing) {
@@ -146,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(Damages, HostilePng,
                          ::testing::Values(Damage::Truncated, Damage::HalfTruncated,
                                            Damage::BadHeaderCrc, Damage::BadDataCrc,
                                            Damage::BadZlibChecksum, Damage::HugeSize,
-                                           Damage::ZeroSize, Damage::Junk));
+                                           Damage::ZeroSize, Damage::Junk),
+                         [](const auto& info) { return std::string(damageName(info.param)); });
 
 TEST(Image, RejectsSizesAboveTheCap) {
     auto good = Image(4, 4, {1, 2, 3, 255}).encodePng();

@@ -25,6 +25,10 @@ struct UniformCase {
     Color4B expected;
 };
 
+void PrintTo(const UniformCase& c, std::ostream* os) {
+    *os << "a " << c.name << " uniform";
+}
+
 class UniformKinds : public test::GLTest, public ::testing::WithParamInterface<UniformCase> {};
 
 TEST_P(UniformKinds, ValueReachesTheShader) {

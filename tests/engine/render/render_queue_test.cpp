@@ -54,6 +54,10 @@ struct BatchCase {
     size_t draws;
 };
 
+void PrintTo(const BatchCase& c, std::ostream* os) {
+    *os << c.name << ": " << c.draws << " draw calls";
+}
+
 class Batching : public Fixture, public ::testing::WithParamInterface<BatchCase> {};
 
 TEST_P(Batching, DrawStepsAreTheConsecutiveGroups) {

@@ -10,6 +10,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/TextRasterizer.h"
+#include "tests/support/CaseNames.h"
 
 namespace ve {
 namespace {
@@ -141,6 +142,11 @@ struct AlignCase {
     int minFirst, maxFirst;
 };
 
+void PrintTo(const AlignCase& c, std::ostream* os) {
+    *os << "alignment " << static_cast<int>(c.align) << ", the first line starting at "
+        << c.minFirst << " to " << c.maxFirst;
+}
+
 class TextAlignTest : public TextTest, public ::testing::WithParamInterface<AlignCase> {};
 
 TEST_P(TextAlignTest, InkSitsWhereTheAlignmentSays) {
@@ -160,7 +166,8 @@ TEST_P(TextAlignTest, InkSitsWhereTheAlignmentSays) {
 INSTANTIATE_TEST_SUITE_P(Aligns, TextAlignTest,
                          ::testing::Values(AlignCase{TextHAlign::Left, 0, 3},
                                            AlignCase{TextHAlign::Center, 85, 92},
-                                           AlignCase{TextHAlign::Right, 170, 178}));
+                                           AlignCase{TextHAlign::Right, 170, 178}),
+                         vp::test::PrintedName());
 
 TEST_F(TextTest, VerticalAlignmentPlacesTheBlock) {
     TextStyle s = style(20);

@@ -14,6 +14,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/LayerColor.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Harness.h"
 
 namespace ve {
@@ -101,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
                 2,
                 0,
                 true,
-                {-50, -50, 200, 200}}));
+                {-50, -50, 200, 200}}),
+    vp::test::PrintedName());
 
 class NodeTest : public ::testing::Test {
 protected:

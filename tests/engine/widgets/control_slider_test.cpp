@@ -16,6 +16,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ControlSlider.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TestImages.h"
 
@@ -157,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Slider, SliderUnderTurn,
                                            TurnCase{"turned -90 and scaled", -90, 1.5f},
                                            TurnCase{"turned 90", 90, 0.75f},
                                            TurnCase{"upside down", 180, 1},
-                                           TurnCase{"at a slant", 30, 1}));
+                                           TurnCase{"at a slant", 30, 1}),
+                         vp::test::PrintedName());
 
 TEST_F(SliderTest, TheAllowedRangeHoldsForTheFingerToo) {
     slider->setMinimumAllowedValue(0.2f);

@@ -16,6 +16,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/Menu.h"
 #include "engine/widgets/MenuItem.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TestImages.h"
 
@@ -131,7 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {{200, 300}, {100, 100}, {100, 100}},
                     0,
                     0,
-                    true}));
+                    true}),
+    vp::test::PrintedName());
 
 TEST_F(MenuTest, TheItemShowsItsSelectedImageWhileTheFingerIsOnIt) {
     MenuItemSprite* item = a;

@@ -22,6 +22,7 @@
 #include "engine/widgets/ParticleTexture.h"
 #include "tests/engine/widgets/ParticleFixtures.h"
 #include "tests/engine/widgets/RecordingRenderer.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Harness.h"
 #include "tests/support/TestImages.h"
 
@@ -191,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
                                100,
                                -1,
                                -1,
-                               {{Act::Stop, kSecond, 0, false}, {Act::Reset, 0.5f, 25, true}}}));
+                               {{Act::Stop, kSecond, 0, false}, {Act::Reset, 0.5f, 25, true}}}),
+    vp::test::PrintedName());
 
 // What a scene tunes on an emitter made from a file: the rate, the gravity, the life.
 TEST_F(ParticleSystemTest, SettersChangeWhatTheEmitterMakesFromThenOn) {
@@ -324,7 +326,8 @@ INSTANTIATE_TEST_SUITE_P(Emitter, ParticlePlacement,
                                                      {100, 150}},
                                            PlaceCase{"grouped: with the emitter",
                                                      ParticleSystem::PositionType::GROUPED,
-                                                     {200, 150}}));
+                                                     {200, 150}}),
+                         vp::test::PrintedName());
 
 TEST_F(ParticleSystemTest, QuadsGoThroughTheParentsTransformAndScale) {
     drawFrames();
@@ -562,7 +565,8 @@ std::vector<BrokenCase> brokenCases() {
     };
 }
 
-INSTANTIATE_TEST_SUITE_P(Emitter, BrokenParticleFile, ::testing::ValuesIn(brokenCases()));
+INSTANTIATE_TEST_SUITE_P(Emitter, BrokenParticleFile, ::testing::ValuesIn(brokenCases()),
+                         vp::test::PrintedName());
 
 TEST_F(ParticleSystemTest, TheFuzzSeedsMakeEmittersOrNothing) {
     // The source tree from the environment, else from where this file was compiled.

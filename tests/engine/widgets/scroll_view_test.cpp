@@ -15,6 +15,7 @@
 #include "engine/scene/Layer.h"
 #include "engine/widgets/ScrollView.h"
 #include "tests/engine/widgets/RecordingRenderer.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/Harness.h"
 
 namespace ve {
@@ -193,7 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BounceCase{"past the top end", -600, -100, true, -700, -600},
                       BounceCase{"past the bottom end", 0, 100, true, 100, 0},
                       BounceCase{"held at the limit", 0, 100, false, 0, 0},
-                      BounceCase{"inside the limits", -300, 100, true, -200, -200}));
+                      BounceCase{"inside the limits", -300, 100, true, -200, -200}),
+    vp::test::PrintedName());
 
 TEST_F(ScrollViewTest, AnOffsetInDurationMovesAtAnEvenPaceAndADragStopsIt) {
     list->setContentOffsetInDuration(Vec2(0, 0), 2);

@@ -17,6 +17,7 @@
 #include "game/app/SceneFrame.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/helper_class.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/game/GameHarness.h"
 
 namespace {
@@ -279,6 +280,11 @@ struct FactorCase {
     float sx, sy, s;
 };
 
+void PrintTo(const FactorCase& c, std::ostream* os) {
+    *os << "a " << c.screen.width << " x " << c.screen.height
+        << (c.portrait ? " portrait" : " landscape") << " screen";
+}
+
 class DesignFactorTable : public testing::TestWithParam<FactorCase> {};
 
 TEST_P(DesignFactorTable, BothBranches) {
@@ -299,6 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, DesignFactorTable,
                                                     1136.0f / 640,
                                                     (1280.0f / 1136 + 1136.0f / 640) / 2},
                                          FactorCase{{1136, 640}, false, 1, 1, 1},
-                                         FactorCase{{320, 568}, true, 0.5f, 0.5f, 0.5f}));
+                                         FactorCase{{320, 568}, true, 0.5f, 0.5f, 0.5f}),
+                         vp::test::PrintedName());
 
 }  // namespace

@@ -26,6 +26,10 @@ struct PlayerOutfit {
     std::array<int, 20> worn;  // entries 1..18
 };
 
+void PrintTo(const PlayerOutfit& c, std::ostream* os) {
+    *os << c.name;
+}
+
 std::array<int, 20> allOf(int v) {
     std::array<int, 20> a{};
     for (int c = 1; c <= 18; ++c)
@@ -223,7 +227,8 @@ TEST_P(RivalOnStage, MirroredPlainPartsWithThePlayersGirlNumberInCategory9) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, RivalOnStage, testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
+INSTANTIATE_TEST_SUITE_P(Seeds, RivalOnStage, testing::Values(1, 2, 3, 4, 5, 6, 7, 8),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 TEST(Stage, TheStageCoversThePlayerAndLiesUnderTheRival) {
     GameHarness h;

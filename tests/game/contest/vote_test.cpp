@@ -27,6 +27,10 @@ struct ShareCase {
     int winner;
 };
 
+void PrintTo(const ShareCase& c, std::ostream* os) {
+    *os << "share " << c.p << " of " << c.left << " and " << c.right << ": winner " << c.winner;
+}
+
 class Verdict : public testing::TestWithParam<ShareCase> {};
 
 TEST_P(Verdict, FromTheLeftShare) {
@@ -41,7 +45,11 @@ INSTANTIATE_TEST_SUITE_P(Shares, Verdict,
                                          ShareCase{50, 49, 51, 2}, ShareCase{51, 51, 49, 1},
                                          ShareCase{99, 99, 1, 1}),
                          [](const testing::TestParamInfo<ShareCase>& info) {
-                             return "P" + std::to_string(info.param.p);
+                             // Appended: GCC 12 at -O3 reports a false -Wrestrict on
+                             // `"literal" + std::string`.
+                             std::string name = "P";
+                             name += std::to_string(info.param.p);
+                             return name;
                          });
 
 Vote_One* enterVoting(GameHarness& h) {
@@ -129,7 +137,8 @@ TEST_P(VotingSeeds, ThePlayersSideChangesOnlyTheSound) {
         EXPECT_NE(left.verdictSounds[i], right.verdictSounds[i]) << "round " << i + 1;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, VotingSeeds, testing::Values(1, 2, 3, 4, 5, 6));
+INSTANTIATE_TEST_SUITE_P(Seeds, VotingSeeds, testing::Values(1, 2, 3, 4, 5, 6),
+                         [](const auto& info) { return "Seed" + std::to_string(info.param); });
 
 TEST(Voting, BeforeTheFirstVoteTheHeartsWaitHiddenAtFiftyPercent) {
     GameHarness h;
@@ -268,6 +277,10 @@ struct RowRuleCase {
     std::vector<int> hidden;
     int column11After;
 };
+
+void PrintTo(const RowRuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class RowRules : public testing::TestWithParam<RowRuleCase> {};
 

@@ -152,6 +152,10 @@ struct RuleCase {
     std::set<int> clearedByDressup;         // entries the dress-up variant sets to 0
 };
 
+void PrintTo(const RuleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Rules : public Composition, public testing::WithParamInterface<RuleCase> {};
 
 TEST_P(Rules, HideWhatContradictsAndTheDressupVariantClearsIt) {

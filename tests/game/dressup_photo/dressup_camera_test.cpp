@@ -100,7 +100,9 @@ TEST(DressupCamera, AFailedCaptureGivesTheControlsAndTheBannerScaleBackAndEndsTh
     EXPECT_FLOAT_EQ(h.scene()->getScaleY(), kBanner);
     EXPECT_FALSE(isShareRunning);
     EXPECT_TRUE(h.logged("screen capture into Saved_Image.png failed"));
-    for (const std::string& call : h.takeHostCalls())
+    const std::vector<std::string> calls = h.takeHostCalls();
+    EXPECT_EQ(count(calls, "hideLoadingBar"), 1u) << "the loading indicator goes too";
+    for (const std::string& call : calls)
         EXPECT_EQ(call.rfind("sharePhoto", 0), std::string::npos) << call;
     EXPECT_FALSE(std::filesystem::exists(h.writablePath() + "Saved_Image.png"));
 

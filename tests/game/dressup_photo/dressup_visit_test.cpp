@@ -101,6 +101,10 @@ struct ExclusionCase {
     std::vector<int> hidden;                 // parts not shown
 };
 
+void PrintTo(const ExclusionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class Exclusions : public Visit, public testing::WithParamInterface<ExclusionCase> {};
 
 TEST_P(Exclusions, AnApplyClearsWhatItExcludes) {
@@ -206,6 +210,10 @@ struct TintCase {
     int category;
     int makeup;  // mirrored makeup tint, 0 = none
 };
+
+void PrintTo(const TintCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Tint : public Visit, public testing::WithParamInterface<TintCase> {};
 
@@ -340,6 +348,10 @@ struct EntryCase {
     std::vector<int> shown;
     std::vector<int> hidden;
 };
+
+void PrintTo(const EntryCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Entry : public Visit, public testing::WithParamInterface<EntryCase> {};
 

@@ -327,6 +327,10 @@ struct BannerCase {
     float sceneScaleY;  // the running scene's vertical scale when the photo is taken
 };
 
+void PrintTo(const BannerCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PhotoUnderABanner : public testing::TestWithParam<BannerCase> {};
 
 TEST_P(PhotoUnderABanner, IsTakenAtFullScaleAndTheSceneKeepsItsScale) {
@@ -417,6 +421,10 @@ struct LeaveCase {
     const char* name;
     float afterShot;  // seconds between the shot and the back key
 };
+
+void PrintTo(const LeaveCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class PhotoLeftEarly : public testing::TestWithParam<LeaveCase> {};
 

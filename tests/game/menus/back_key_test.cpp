@@ -39,6 +39,10 @@ struct BackCase {
     bool removesPopup;
 };
 
+void PrintTo(const BackCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class BackKey : public testing::TestWithParam<BackCase> {
 protected:
     void SetUp() override {

@@ -35,6 +35,10 @@ struct FrameCase {
     bool ownKeyHandler;
 };
 
+void PrintTo(const FrameCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class PhaseFrame : public testing::TestWithParam<FrameCase> {};
 
 TEST_P(PhaseFrame, ShowsItsBackgroundAndCarriesItsPanel) {

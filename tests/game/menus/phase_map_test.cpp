@@ -48,6 +48,10 @@ struct OpacityCase {
     uint8_t expected[7];      // map pieces 1..7
 };
 
+void PrintTo(const OpacityCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MapOpacity : public testing::TestWithParam<OpacityCase> {};
 
 TEST_P(MapOpacity, PiecesFollowTheirOwnKeyOnly) {
@@ -114,6 +118,10 @@ struct NavigationCase {
     int piece;
     std::function<bool(const GameHarness&)> arrived;
 };
+
+void PrintTo(const NavigationCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MapNavigation : public testing::TestWithParam<NavigationCase> {};
 

@@ -145,6 +145,10 @@ struct ContactCase {
     bool answered;
 };
 
+void PrintTo(const ContactCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ContactUs : public PopupTest, public testing::WithParamInterface<ContactCase> {};
 
 TEST_P(ContactUs, OpensTheMailOrElseTheStoreAndStaysWhenNeitherOpens) {

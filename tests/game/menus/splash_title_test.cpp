@@ -15,6 +15,7 @@
 #include "game/menus/SplashScreen.h"
 #include "game/services/GameAudio.h"
 #include "tests/game/menus/MenuSteps.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestImages.h"
 #include "vp_settings.h"
 
@@ -26,6 +27,10 @@ struct SplashWidthCase {
     int pictureWidth;
     float expectedScaleX;
 };
+
+void PrintTo(const SplashWidthCase& c, std::ostream* os) {
+    *os << "a picture " << c.pictureWidth << " px wide, scaled " << c.expectedScaleX << " across";
+}
 
 class SplashPicture : public testing::TestWithParam<SplashWidthCase> {};
 
@@ -47,7 +52,8 @@ TEST_P(SplashPicture, FillsTheDesignWidthAndIsALittleTaller) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, SplashPicture,
-                         testing::Values(SplashWidthCase{640, 1.0f}, SplashWidthCase{320, 2.0f}));
+                         testing::Values(SplashWidthCase{640, 1.0f}, SplashWidthCase{320, 2.0f}),
+                         vp::test::PrintedName());
 
 TEST(Splash, TitleReplacesItWithoutAFadeAfterTwoAndAHalfSecondsAndTheAdPluginStarts) {
     GameHarness h;

@@ -103,6 +103,10 @@ struct AdCase {
     const char* callback;  // after 2 s of the overlay, or at once when nothing shows
 };
 
+void PrintTo(const AdCase& c, std::ostream* os) {
+    *os << (c.shown ? "an ad shown, then " : "no ad, at once ") << c.callback;
+}
+
 std::string answerName(AdAnswer answer) {
     switch (answer) {
         case AdAnswer::Reward:
@@ -283,6 +287,18 @@ TEST_F(DesktopHostTest, TheBannerReportsItsHeightOnceLoadedAndShowsWhenAsked) {
     phone_.ads.hide("home");
     EXPECT_FALSE(overlay_->isShown("banner"));
     phone_.ads.setListener(nullptr);
+}
+
+TEST_F(DesktopHostTest, ABannerThatDoesNotFitTheFrameIsNotDrawn) {
+    start(AdAnswer::Reward);
+    for (float height : {1136.0f, 2000.0f, -4.0f}) {
+        phone_.ads.setBannerHeight("home", height);
+        phone_.ads.show("home");
+        EXPECT_FALSE(overlay_->isShown("banner")) << height;
+    }
+    phone_.ads.setBannerHeight("home", 1135);
+    phone_.ads.show("home");
+    EXPECT_TRUE(overlay_->isShown("banner"));
 }
 
 TEST_F(DesktopHostTest, WithoutABannerHeightThePluginNeverGetsOne) {

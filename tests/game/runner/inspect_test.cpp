@@ -8,9 +8,11 @@
 #include "apps/velvet/Inspect.h"
 #include "engine/base/FileUtils.h"
 #include "engine/core/Scene.h"
+#include "engine/scene/Label.h"
 #include "engine/scene/Layer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
+#include "game/services/SpriteWithHue.h"
 
 namespace {
 
@@ -104,16 +106,64 @@ TEST_F(InspectTree, ListsEveryNodeDepthFirstWithItsFields) {
 
     std::vector<std::string> lines = velvet::treeLines(scene.get());
     std::vector<std::string> expected = {
-        "Scene x=0 y=0 sx=1 sy=1 rot=0 opacity=255 visible=1 tag=-1 name= z=0 gz=0",
-        "  Layer x=0 y=0 sx=1 sy=1 rot=0 opacity=255 visible=1 tag=-1 name= z=0 gz=0",
+        "Scene x=0 y=0 sx=1 sy=1 rot=0 opacity=255 visible=1 tag=-1 name= z=0 gz=0 "
+        "box=0,0,640,1136",
+        "  Layer x=0 y=0 sx=1 sy=1 rot=0 opacity=255 visible=1 tag=-1 name= z=0 gz=0 box=0,0,0,0",
         "    Node x=0 y=0 sx=1 sy=1 rot=-12.5 opacity=150 visible=0 tag=101 name=RatePopup "
-        "z=-1 gz=100",
+        "z=-1 gz=100 box=0,0,0,0",
         "    Sprite image=Default1.png x=320 y=568 sx=1 sy=1.05 rot=0 opacity=255 visible=1 "
-        "tag=-1 name= z=2 gz=0",
+        "tag=-1 name= z=2 gz=0 box=0,-28.4,640,1164.4 color=255,255,255",
         "    ParticleSystem image=bgshine.plist x=365 y=555 sx=1 sy=1 rot=0 opacity=255 "
-        "visible=1 tag=-1 name= z=100 gz=0",
+        "visible=1 tag=-1 name= z=100 gz=0 box=365,555,365,555",
     };
     EXPECT_EQ(lines, expected);
+}
+
+// The end of a tree line from its " box=".
+std::string fromBox(const std::string& line) {
+    size_t at = line.find(" box=");
+    return at == std::string::npos ? line : line.substr(at + 1);
+}
+
+TEST_F(InspectTree, BoxesGoThroughEveryAncestorAndTheBannerSquash) {
+    DrainPool drain;
+    ve::RefPtr<ve::Scene> scene(ve::Scene::createWithSize(ve::Size(640, 1136)));
+    scene->setScaleY(0.5f);  // the banner room: squashed about the frame's middle
+    ve::Node* panel = ve::Node::create();
+    panel->setPosition(100, 200);
+    panel->setScale(2);
+    scene->addChild(panel);
+    ve::Sprite* thumb = ve::Sprite::create("Default1.png");
+    thumb->setScale(0.1f);
+    thumb->setAnchorPoint(ve::Vec2::ANCHOR_BOTTOM_LEFT);
+    thumb->setPosition(10, 20);
+    thumb->setColor(ve::Color3B(128, 128, 128));  // a locked, greyed thumbnail
+    panel->addChild(thumb);
+
+    std::vector<std::string> lines = velvet::treeLines(scene.get());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(fromBox(lines[0]), "box=0,284,640,852");
+    EXPECT_EQ(fromBox(lines[1]), "box=100,384,100,384");
+    // The sprite: 64 x 113.6 points at (20, 40) in the scene, then the squash about y = 568.
+    EXPECT_EQ(fromBox(lines[2]), "box=120,404,248,517.6 color=128,128,128");
+}
+
+TEST_F(InspectTree, LabelsShowTheirTextEscapedAndHueSpritesTheirHue) {
+    DrainPool drain;
+    ve::RefPtr<ve::Scene> scene(ve::Scene::createWithSize(ve::Size(640, 1136)));
+    ve::Label* label = ve::Label::createWithSystemFont("0:0\"9 \\ s\nnext", "", 30);
+    ASSERT_NE(label, nullptr);
+    scene->addChild(label);
+    SpriteWithHue* hue = SpriteWithHue::create("Default1.png");
+    ASSERT_NE(hue, nullptr);
+    hue->setHue(1.5f);
+    scene->addChild(hue);
+
+    std::vector<std::string> lines = velvet::treeLines(scene.get());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find(" text=\"0:0\\\"9 \\\\ s\\nnext\""), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].find(" color="), std::string::npos) << "a label is no sprite";
+    EXPECT_NE(lines[2].find(" color=255,255,255 hue=1.5"), std::string::npos) << lines[2];
 }
 
 TEST(Inspect, StoreLinesShowEachTypeInItsForm) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "apps/velvet/Script.h"
+#include "tests/support/CaseNames.h"
 
 namespace {
 
@@ -20,6 +21,10 @@ struct GoodLine {
     std::vector<float> numbers;
     const char* text;
 };
+
+void PrintTo(const GoodLine& c, std::ostream* os) {
+    *os << '"' << c.line << '"';
+}
 
 class GoodLines : public ::testing::TestWithParam<GoodLine> {};
 
@@ -43,6 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"move 1.5 2.25", CommandKind::Move, {1.5f, 2.25f}, ""},
         GoodLine{"release 0 0", CommandKind::Release, {0, 0}, ""},
         GoodLine{"drag 1 2 3 4 0.5", CommandKind::Drag, {1, 2, 3, 4, 0.5f}, ""},
+        GoodLine{"wait 86400", CommandKind::Wait, {86400}, ""},
         GoodLine{"back", CommandKind::Back, {}, ""}, GoodLine{"scene", CommandKind::Scene, {}, ""},
         GoodLine{"tree", CommandKind::Tree, {}, ""}, GoodLine{"store", CommandKind::Store, {}, ""},
         GoodLine{"sounds", CommandKind::Sounds, {}, ""},
@@ -52,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"foreground", CommandKind::Foreground, {}, ""},
         GoodLine{"expect-scene Level_Screen", CommandKind::ExpectScene, {}, "Level_Screen"},
         GoodLine{"quit", CommandKind::Quit, {}, ""}),
-    [](const auto& info) { return "Line" + std::to_string(info.index); });
+    vp::test::PrintedName());
 
 // Arguments are split at blanks, so a file name cannot hold one.
 TEST(ScriptParse, AFileNameWithASpaceIsTooManyArguments) {
@@ -127,6 +133,10 @@ struct BadLine {
     const char* messagePart;
 };
 
+void PrintTo(const BadLine& c, std::ostream* os) {
+    *os << '"' << c.line << "\" refused with \"" << c.messagePart << '"';
+}
+
 class BadLines : public ::testing::TestWithParam<BadLine> {};
 
 TEST_P(BadLines, AreRefusedWithAMessage) {
@@ -147,7 +157,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"tap nan 2", "not a number: 'nan'"}, BadLine{"tap inf 2", "not a number: 'inf'"},
         BadLine{"wait", "usage: wait S"}, BadLine{"wait -1", "negative time"},
         BadLine{"drag 1 2 3 4", "usage: drag X1 Y1 X2 Y2 S"},
-        BadLine{"drag 1 2 3 4 -0.5", "negative time"}, BadLine{"scene now", "usage: scene"},
+        BadLine{"drag 1 2 3 4 -0.5", "negative time"},
+        BadLine{"wait 86400.01", "above one day of game time (86400 s)"},
+        BadLine{"wait 36000000", "above one day"}, BadLine{"wait 1e7", "above one day"},
+        BadLine{"drag 1 2 3 4 1e30", "above one day"}, BadLine{"scene now", "usage: scene"},
         BadLine{"quit 0", "usage: quit"}, BadLine{"set K", "usage: set KEY bool|int|float VALUE"},
         BadLine{"set K string x", "unknown type 'string'"},
         BadLine{"set K bool yes", "not a bool: 'yes'"},
@@ -161,6 +174,48 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"fire share-done 1", "usage: fire share-done"},
         BadLine{"screenshot", "usage: screenshot FILE"},
         BadLine{"expect-scene", "usage: expect-scene NAME"}),
-    [](const auto& info) { return "Line" + std::to_string(info.index); });
+    vp::test::PrintedName());
+
+TEST(ScriptParse, MessagesQuoteAShortenedEscapedToken) {
+    const std::string huge(1 << 20, 'x');
+    velvet::ParsedLine parsed = parseLine(huge);
+    EXPECT_FALSE(parsed.ok());
+    EXPECT_LT(parsed.error.size(), 100u) << "a 1 MB token is not copied into the message";
+    EXPECT_NE(parsed.error.find("unknown command 'xxxx"), std::string::npos) << parsed.error;
+    EXPECT_NE(parsed.error.find("...'"), std::string::npos) << parsed.error;
+
+    parsed = parseLine("tap \x1b[31m 2");
+    EXPECT_NE(parsed.error.find("not a number: '\\x1b[31m'"), std::string::npos) << parsed.error;
+}
+
+struct ShownCase {
+    const char* name;
+    std::string text;
+    size_t maxChars;
+    std::string shown;
+};
+
+void PrintTo(const ShownCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShownText : public ::testing::TestWithParam<ShownCase> {};
+
+TEST_P(ShownText, EscapesAndShortensForAMessage) {
+    EXPECT_EQ(velvet::shownText(GetParam().text, GetParam().maxChars), GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, ShownText,
+    ::testing::Values(ShownCase{"PlainTextStaysAsItIs", "tap 1 2", 80, "tap 1 2"},
+                      ShownCase{"QuotesAndBackslashesAreEscaped", "a\"b\\c", 80, "a\\\"b\\\\c"},
+                      ShownCase{"TabAndReturnAreNamed", "a\tb\r", 80, "a\\tb\\r"},
+                      ShownCase{"ControlAndHighBytesAreHex", std::string("\x1b\0\x7f\xc3", 4), 80,
+                                "\\x1b\\x00\\x7f\\xc3"},
+                      ShownCase{"ALongTextIsCutAtTheLimit", std::string(200, 'y'), 80,
+                                std::string(80, 'y') + "..."},
+                      ShownCase{"TheLimitCountsBytesOfTheText", "\x01\x02\x03", 2,
+                                "\\x01\\x02..."}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

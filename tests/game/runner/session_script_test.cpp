@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -204,6 +205,16 @@ TEST_F(SessionScript, TheAdmobEventsReachTheBridgeOnceItListens) {
     EXPECT_TRUE(session_->overlay().isShown("banner"));
 }
 
+TEST_F(SessionScript, AnAdmobBannerBeyondTheFrameDrawsNoBannerBox) {
+    start();
+    CommanBridge::getInstance()->loadAdPlugin();
+    Result r = run("fire admob-banner 2000\nwait 0.05\nhost\n");
+    EXPECT_NE(r.out.find("AdMob.show home"), std::string::npos) << r.out;
+    EXPECT_FALSE(session_->overlay().isShown("banner")) << "the frame would be covered";
+    r = run("fire admob-banner 96\nwait 0.05\n");
+    EXPECT_TRUE(session_->overlay().isShown("banner"));
+}
+
 TEST_F(SessionScript, TapIsAPressAndAReleaseOneFrameLater) {
     start();
     listenToTouches();
@@ -284,6 +295,30 @@ TEST_F(SessionScript, AScreenshotIsTheWholeFrameAsAPng) {
     EXPECT_EQ(r.err, "");
     std::optional<ve::Size> size = ve::readPngSize(path);
     ASSERT_TRUE(size.has_value()) << path;
+    EXPECT_EQ(*size, ve::Size(640, 1136));
+}
+
+TEST_F(SessionScript, AScreenshotReplacesOnlyARegularFileAndFollowsALink) {
+    start(/*drawing=*/true);
+    if (!session_->output() || !session_->output()->isDrawing())
+        GTEST_SKIP() << "no headless GL here";
+    const std::string fifo = folder_ + "pipe.png", target = folder_ + "real.png",
+                      link = folder_ + "link.png";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(target) << "old";
+    fs::create_symlink(target, link);
+
+    Result r = run("wait 0.1\nscreenshot " + fifo + "\nscreenshot " + link + "\nscene\n");
+    EXPECT_EQ(r.status, 0) << "a refused screenshot is a warning";
+    EXPECT_EQ(r.out, "scene SplashScreen\n");
+    EXPECT_NE(r.err.find("test.txt:2: warning: cannot write the screenshot: " + fifo +
+                         " is a FIFO, not a regular file"),
+              std::string::npos)
+        << r.err;
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(link));
+    std::optional<ve::Size> size = ve::readPngSize(target);
+    ASSERT_TRUE(size.has_value()) << "the link's target holds the picture";
     EXPECT_EQ(*size, ve::Size(640, 1136));
 }
 

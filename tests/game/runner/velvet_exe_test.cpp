@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -183,6 +184,62 @@ TEST_F(VelvetExe, AScriptFileIsNamedInItsMessages) {
     r = runVelvet(args, "");
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("cannot read the script"), std::string::npos) << r.err;
+}
+
+TEST_F(VelvetExe, AFolderAsTheScriptIsAnErrorNotAnEmptyScript) {
+    std::vector<std::string> args = {"--headless", "--data-dir", folder_ + "data", "--assets",
+                                     assets_,      "--script",   folder_};
+    Outcome r = runVelvet(args, "");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("the script " + folder_ + " is a folder, not a file"), std::string::npos)
+        << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(VelvetExe, AMalformedLineIsEchoedOnceShortAndEscaped) {
+    // A megabyte of one token, and a line of binary bytes.
+    Outcome r = runVelvet(headless(), std::string(1 << 20, 'z') + "\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_LT(r.err.size(), 400u) << r.err.substr(0, 400);
+    EXPECT_NE(r.err.find("in \"" + std::string(80, 'z') + "...\""), std::string::npos)
+        << r.err.substr(0, 400);
+
+    r = runVelvet(headless(), std::string("\x1b[2J\x07\x01\xff\n", 8));
+    EXPECT_EQ(r.status, 2);
+    for (char c : r.err)
+        EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f))
+            << "byte " << static_cast<int>(static_cast<unsigned char>(c)) << " in " << r.err;
+    EXPECT_NE(r.err.find("\\x1b[2J\\x07\\x01\\xff"), std::string::npos) << r.err;
+}
+
+TEST_F(VelvetExe, HelpGivesEveryOptionItsMeaningAndDefaultAndTheScriptCommands) {
+    Outcome help = runVelvet({"--help"}, "");
+    EXPECT_EQ(help.status, 0);
+    const std::vector<std::string> out = lines(help.out);
+    // An option's line: its name, a meaning after it, and its default in brackets on it or on
+    // the lines that continue it.
+    for (const char* option :
+         {"--headless", "--window-height N", "--data-dir DIR", "--assets DIR", "--seed N",
+          "--script FILE|-", "--ads", "--banner HEIGHT", "--verbose"}) {
+        auto at = std::find_if(out.begin(), out.end(), [&](const std::string& line) {
+            return line.rfind(std::string("  ") + option, 0) == 0;
+        });
+        ASSERT_NE(at, out.end()) << option << "\n" << help.out;
+        std::string entry = *at;
+        for (auto next = at + 1; next != out.end() && next->rfind("      ", 0) == 0; ++next)
+            entry += *next;
+        EXPECT_NE(entry.find('['), std::string::npos) << "no default: " << entry;
+    }
+    EXPECT_NE(help.out.find("[900, or less to fit the display]"), std::string::npos);
+    EXPECT_NE(help.out.find("[1]"), std::string::npos) << "the seed's default";
+    for (const char* command :
+         {"  wait S ", "  tap X Y ", "  drag X1 Y1 X2 Y2 S ", "  set KEY bool|int|float VALUE ",
+          "  fire EVENT [ARG] ", "  screenshot FILE ", "  expect-scene NAME ", "  quit "}) {
+        EXPECT_NE(help.out.find(command), std::string::npos) << command;
+    }
+    EXPECT_NE(help.out.find("admob-banner H"), std::string::npos);
+    for (const std::string& line : out)
+        EXPECT_LE(line.size(), 80u) << line;
 }
 
 TEST_F(VelvetExe, BadOptionsPrintTheUsageAndExitWithTwo) {

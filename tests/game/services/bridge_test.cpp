@@ -15,6 +15,7 @@
 #include "game/app/GameGlobals.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
+#include "tests/support/CaseNames.h"
 #include "tests/support/game/GameHarness.h"
 #include "vp_settings.h"
 
@@ -67,6 +68,11 @@ struct RotationCase {
     int countAfterFour;
 };
 
+void PrintTo(const RotationCase& c, std::ostream* os) {
+    *os << "isReviewCancle " << c.reviewCancel << ", the rate popup at requests "
+        << ::testing::PrintToString(c.popupRequests);
+}
+
 class RotationTable : public BridgeTest, public testing::WithParamInterface<RotationCase> {};
 
 TEST_P(RotationTable, RequestsOneToFourteen) {
@@ -97,7 +103,8 @@ TEST_P(RotationTable, RequestsOneToFourteen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Review, RotationTable,
-                         testing::Values(RotationCase{0, {4, 14}, 1}, RotationCase{1, {}, 2}));
+                         testing::Values(RotationCase{0, {4, 14}, 1}, RotationCase{1, {}, 2}),
+                         vp::test::PrintedName());
 
 TEST_F(BridgeTest, ReviewDoneMakesEveryNinthRequestFindTheCounterAtTen) {
     h.store().setIntegerForKey("isReviewCancle", 1);
@@ -186,6 +193,10 @@ struct OpenCase {
     std::vector<std::string> attempts;
     bool done;
 };
+
+void PrintTo(const OpenCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class OpenTable : public BridgeTest, public testing::WithParamInterface<OpenCase> {};
 

@@ -32,6 +32,10 @@ struct HueCase {
     Rgb out;
 };
 
+void PrintTo(const HueCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class HueRotation : public testing::TestWithParam<HueCase> {};
 
 TEST_P(HueRotation, MapsColours) {

@@ -168,6 +168,10 @@ struct Slip {
     bool chooses;
 };
 
+void PrintTo(const Slip& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MakeupSlip : public testing::TestWithParam<Slip> {};
 
 TEST_P(MakeupSlip, OnlyAReleaseNearItsPressChooses) {
@@ -244,6 +248,10 @@ struct Mirror {
     int category;
     int clothing;  // 0: none
 };
+
+void PrintTo(const Mirror& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class MakeupMirror : public testing::TestWithParam<Mirror> {};
 

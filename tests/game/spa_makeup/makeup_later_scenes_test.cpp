@@ -22,6 +22,10 @@ struct Later {
     std::function<ComposedGirl*(const GameHarness&)> girl;
 };
 
+void PrintTo(const Later& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MakeupLater : public testing::TestWithParam<Later> {};
 
 TEST_P(MakeupLater, ShowsTheChosenMakeupAndTints) {

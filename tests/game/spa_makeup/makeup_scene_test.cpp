@@ -81,6 +81,10 @@ struct StoredVariant {
     bool logs;
 };
 
+void PrintTo(const StoredVariant& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class MakeupStoredVariant : public testing::TestWithParam<StoredVariant> {};
 
 TEST_P(MakeupStoredVariant, ShowsTheDressUpVariantOrVariantZero) {

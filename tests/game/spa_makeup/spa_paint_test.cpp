@@ -105,6 +105,10 @@ struct StampCase {
     int stamps;
 };
 
+void PrintTo(const StampCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SpaStamps : public SpaPaint, public testing::WithParamInterface<StampCase> {};
 
 TEST_P(SpaStamps, OneStampPerUnitOfLengthInOneDraw) {

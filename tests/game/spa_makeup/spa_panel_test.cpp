@@ -18,6 +18,10 @@ struct BrowCase {
     ve::Vec2 left, right;
 };
 
+void PrintTo(const BrowCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SpaBrows : public testing::TestWithParam<BrowCase> {};
 
 TEST_P(SpaBrows, SitWhereTheGirlsBrowsAre) {

@@ -127,6 +127,10 @@ struct PluckCase {
     int plucks;
 };
 
+void PrintTo(const PluckCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class SpaBrowTool : public testing::TestWithParam<PluckCase> {};
 
 TEST_P(SpaBrowTool, PlucksAtMostOncePerCooldown) {
@@ -179,6 +183,10 @@ struct PimpleCase {
     ve::Vec2 off;  // from the probe point to the pimple
     bool hit;
 };
+
+void PrintTo(const PimpleCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class SpaPimpleTool : public testing::TestWithParam<PimpleCase> {};
 
