@@ -3,8 +3,9 @@
 # ships) into build/. --sanitize builds with ASan + UBSan into build-asan/ and runs the tests
 # twice: drawing on (memory errors and undefined behaviour, the GL paths too), then drawing off
 # with leak detection (the GL driver's own allocations stay out of that run).
-# --tsan builds the module library with ThreadSanitizer into build-tsan/ and runs its JVM test
-# (the module driven by a real JVM, host callbacks from four Java threads), drawing on and off.
+# --tsan builds with ThreadSanitizer into build-tsan/ and runs the module's JVM test (the module
+# driven by a real JVM, host callbacks from four Java threads), drawing on and off, and the
+# callbacks race test (four host threads against a whole play), drawing off.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,8 +35,12 @@ bash scripts/setup.sh
 cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
 
 if [ "$tsan" = 1 ]; then
-  # Only what the JVM test needs: the module library, the art set and the Java classes.
-  cmake --build "$build" -j "$(nproc)" --target vp_module_java_test
+  # Only what the two tests need: the module library, the art set and the Java classes, and the
+  # race test's binary.
+  cmake --build "$build" -j "$(nproc)" --target vp_module_java_test test_game_callbacks_race
+  echo "== ThreadSanitizer, host callbacks racing a whole play, drawing off ==" >&2
+  VE_DRAWING=off TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
+    ctest --test-dir "$build" --output-on-failure -R '^CallbacksRace\.' --timeout 600
   echo "== ThreadSanitizer, the module in a JVM, drawing on ==" >&2
   ctest --test-dir "$build" --output-on-failure -R '^module_jvm$' --timeout 600
   echo "== ThreadSanitizer, the module in a JVM, drawing off ==" >&2

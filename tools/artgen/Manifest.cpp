@@ -103,11 +103,11 @@ void addFigures(Builder& m) {
         for (int v = 1; v <= clothingVariantCount(c); ++v) {
             if (c == 9) {
                 for (int g = 1; g <= kGirlCount; ++g) {
-                    m.image(fmt("dressup_Thumb_%d_9_%d.png", g, v), 124, 124, Recipe::ClothingThumb,
+                    m.image(fmt("dressup_Thumb_%d_9_%d.png", g, v), 100, 100, Recipe::ClothingThumb,
                             9, v, g);
                 }
             } else {
-                m.image(fmt("dressup_Thumb_%d_%d.png", c, v), 124, 124, Recipe::ClothingThumb, c,
+                m.image(fmt("dressup_Thumb_%d_%d.png", c, v), 100, 100, Recipe::ClothingThumb, c,
                         v);
             }
         }
@@ -257,7 +257,7 @@ void addMenus(Builder& m) {
 
 void addDressupAndPhoto(Builder& m) {
     m.pic("Side_Penal.png", 200, 720, Pic::SidePanel);
-    m.pic("btn_Colse.png", 124, 124, Pic::CloseThumb);
+    m.pic("btn_Colse.png", 100, 100, Pic::CloseThumb);
     m.pic("video_Btn.png", 56, 46, Pic::VideoBadge);
     m.pic("Apply_Btn_1.png", 140, 64, Pic::Apply1);
     m.pic("Apply_Btn_2.png", 140, 64, Pic::Apply2);
