@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/SceneBench.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Random.h"
 #include "engine/base/Ref.h"
@@ -44,24 +45,13 @@ constexpr float kFrame = 1.0f / 60;
 constexpr int kBusiestFrames = 60;  // the first second after the scene opens
 
 struct World {
-    std::string dataDir;
-    std::unique_ptr<ve::HeadlessSurface> surface;
-    std::unique_ptr<ve::GLRenderer> renderer;
+    ve::HeadlessSurface* surface = nullptr;  // the shared engine's, null without GL
+    ve::GLRenderer* renderer = nullptr;
     std::vector<std::string> pngs;  // full paths of the images the scene shows
     int sprites = 0;
 };
 
 World* gWorld = nullptr;
-
-void collect(const ve::Node* node, std::set<std::string>& names, int& sprites) {
-    if (auto* sprite = dynamic_cast<const ve::Sprite*>(node)) {
-        ++sprites;
-        if (!sprite->getFileName().empty())
-            names.insert(sprite->getFileName());
-    }
-    for (const ve::Node* child : node->getChildren())
-        collect(child, names, sprites);
-}
 
 void collectTextures(const ve::Node* node, std::set<const ve::Texture2D*>& textures) {
     if (auto* sprite = dynamic_cast<const ve::Sprite*>(node); sprite && sprite->getTexture())
@@ -73,58 +63,24 @@ void collectTextures(const ve::Node* node, std::set<const ve::Texture2D*>& textu
         collectTextures(child, textures);
 }
 
-// The engine and the game as the launch leaves them: design space 640 x 1136, a store with the
-// first-launch values (odd variants locked), girl 2, frames drawn into a headless target.
+// The engine and the game as the launch leaves them (SceneBench.h), and the images of the scene.
 World* world() {
     if (gWorld)
         return gWorld;
     auto* w = new World;
-    char tmpl[] = "/tmp/dressup_bench_XXXXXX";
-    w->dataDir = mkdtemp(tmpl) ? std::string(tmpl) + "/" : std::string("/tmp/");
-    ve::FileUtils::instance().setWritablePath(w->dataDir);
-    ve::FileUtils::instance().setSearchPaths({VP_ASSET_DIR});
-    ve::Random::seed(1);
-
-    ve::Director* director = ve::Director::getInstance();
-    director->reset();
-    ve::GLView* view = ve::HeadlessGLView::create("bench");
-    director->setOpenGLView(view);
-    w->surface = ve::HeadlessSurface::create(640, 1136);
-    if (w->surface) {
-        w->renderer = ve::GLRenderer::create();
-        if (w->renderer) {
-            w->renderer->setFrameTarget(w->surface->framebuffer(), 640, 1136);
-            w->renderer->setDesignSize(ve::Size(640, 1136));
-        }
-    }
-    resetGameGlobals();
-    screenSize = ve::Size(640, 1136);
-    if (view)
-        view->setDesignResolutionSize(640, 1136, ve::ResolutionPolicy::EXACT_FIT);
-    GameApp::writeFirstLaunchDefaults(ve::KeyValueStore::getInstance());
-    Which_char_Girl = 2;
-
+    scenebench::Engine& engine = scenebench::engine();
+    w->surface = engine.surface.get();
+    w->renderer = engine.renderer.get();
     ve::RefPtr<ve::Scene> scene(Dressup_View::createScene());
-    std::set<std::string> names;
-    if (scene)
-        collect(scene.get(), names, w->sprites);
-    for (const std::string& name : names)
-        w->pngs.push_back(ve::FileUtils::instance().fullPathForFilename(name));
+    w->pngs = scenebench::scenePngs(scene.get(), &w->sprites);
     scene.reset();
     ve::AutoreleasePool::instance().drain();
     gWorld = w;
     return w;
 }
 
-void finishGl() {
-    if (gWorld && gWorld->surface)
-        glFinish();
-}
-
-void dropCache() {
-    ve::AutoreleasePool::instance().drain();
-    ve::TextureCache::instance().removeAllTextures();
-}
+using scenebench::dropCache;
+using scenebench::finishGl;
 
 void BM_DressupBuildCold(benchmark::State& state) {
     World* w = world();
@@ -164,30 +120,11 @@ void BM_DressupDecodeLibpngAlone(benchmark::State& state) {
     World* w = world();
     std::vector<unsigned char> pixels;
     size_t bytes = 0;
-    for (auto _ : state) {
-        bytes = 0;
-        for (const std::string& path : w->pngs) {
-            png_image image;
-            std::memset(&image, 0, sizeof image);
-            image.version = PNG_IMAGE_VERSION;
-            if (!png_image_begin_read_from_file(&image, path.c_str()))
-                continue;
-            image.format = PNG_FORMAT_RGBA;
-            pixels.resize(PNG_IMAGE_SIZE(image));
-            png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-            png_image_free(&image);
-            bytes += pixels.size();
-            benchmark::DoNotOptimize(pixels.data());
-        }
-    }
+    for (auto _ : state)
+        bytes = scenebench::decodeWithLibpng(w->pngs, pixels);
     state.counters["images"] = static_cast<double>(w->pngs.size());
     state.counters["decoded_MB"] = static_cast<double>(bytes) / (1 << 20);
-    long fileBytes = 0;
-    for (const std::string& path : w->pngs) {
-        std::error_code ec;
-        fileBytes += static_cast<long>(std::filesystem::file_size(path, ec));
-    }
-    state.counters["file_MB"] = static_cast<double>(fileBytes) / (1 << 20);
+    state.counters["file_MB"] = scenebench::fileMB(w->pngs);
 }
 
 // The engine's part of a cold build without the scene: its decoding (libpng, then
@@ -231,7 +168,7 @@ void BM_DressupBusiestSecondFrame(benchmark::State& state) {
     if (!w->renderer)
         return state.SkipWithError("no GL context");
     ve::Director* director = ve::Director::getInstance();
-    director->setRenderer(w->renderer.get());
+    director->setRenderer(w->renderer);
     int frame = 0;
     openVisit();
     for (auto _ : state) {
@@ -265,7 +202,7 @@ double residentMB() {
 void BM_DressupVisitMemory(benchmark::State& state) {
     World* w = world();
     ve::Director* director = ve::Director::getInstance();
-    director->setRenderer(w->renderer.get());
+    director->setRenderer(w->renderer);
     double textureBytes = 0;
     dropCache();
     const double before = residentMB();

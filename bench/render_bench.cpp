@@ -381,6 +381,41 @@ void BM_RawGLNoFinish(benchmark::State& state) {
     rawGL(state, false);
 }
 
+// Three full-screen sprites of one opaque 640 x 1136 texture, drawn through the scene graph:
+// arg 1 as the engine draws them (blending off, the texture known opaque at load), arg 0 with
+// the same quads forced through blending, to show what blending costs the driver.
+void BM_OpaqueLayers(benchmark::State& state) {
+    if (!gWorld)
+        return state.SkipWithError("no GL context");
+    GLRenderer& r = *gWorld->renderer;
+    Image image(static_cast<int>(kDesignW), static_cast<int>(kDesignH));
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            image.setPixel(x, y, {static_cast<uint8_t>(x), static_cast<uint8_t>(y), 90, 255});
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(image);
+    RefPtr<Scene> scene = Scene::createWithSize(Size(kDesignW, kDesignH));
+    for (int i = 0; i < 3; ++i) {
+        Sprite* s = Sprite::createWithTexture(texture.get());
+        s->setAnchorPoint(Vec2::ANCHOR_BOTTOM_LEFT);
+        scene->addChild(s);
+    }
+    const bool engineWay = state.range(0) != 0;
+    for (auto _ : state) {
+        r.beginFrame();
+        if (engineWay) {
+            scene->visit(&r, AffineTransform::IDENTITY, 0);
+        } else {
+            for (int i = 0; i < 3; ++i)
+                r.addQuad(0, quadAt(0, 0, kDesignW, kDesignH), texture.get(), nullptr,
+                          BlendFunc::ALPHA_PREMULTIPLIED);
+        }
+        r.endFrame();
+        glFinish();
+    }
+    state.counters["unblended"] = r.lastFrameStats().unblendedQuads;
+    state.counters["draws"] = r.lastFrameStats().drawCalls;
+}
+
 void cases(benchmark::internal::Benchmark* b) {
     b->ArgName("case")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 }
@@ -393,6 +428,7 @@ BENCHMARK(BM_CpuBuild)->Apply(cases);
 BENCHMARK(BM_SceneFrame)->Apply(cases);
 BENCHMARK(BM_SceneSubmitNoFinish)->Apply(cases);
 BENCHMARK(BM_SceneCpuBuild)->Apply(cases);
+BENCHMARK(BM_OpaqueLayers)->ArgName("unblended")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace ve

@@ -217,6 +217,7 @@ void GLRenderer::restorePassState(uint32_t framebuffer, int w, int h) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
+    blendOff_ = false;
     glActiveTexture(GL_TEXTURE0);
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
@@ -295,9 +296,17 @@ void GLRenderer::drawStep(const RenderQueue::Step& step, const float* mvp, Stats
         boundTexture_ = texture;
     }
     if (step.blend != boundBlend_) {
-        glBlendFunc(step.blend.src, step.blend.dst);
+        bool off = step.blend == BlendFunc::DISABLED;
+        if (off != blendOff_) {
+            off ? glDisable(GL_BLEND) : glEnable(GL_BLEND);
+            blendOff_ = off;
+        }
+        if (!off)
+            glBlendFunc(step.blend.src, step.blend.dst);
         boundBlend_ = step.blend;
     }
+    if (blendOff_)
+        stats.unblendedQuads += step.quadCount;
     uint32_t first = step.firstQuad, remaining = step.quadCount;
     while (remaining > 0) {
         uint32_t segment = first / kSegmentQuads;

@@ -20,9 +20,10 @@ class GLRenderer final : public Renderer {
 public:
     struct Stats {
         uint32_t drawCalls = 0;
-        uint32_t quads = 0;        // quads drawn
-        uint32_t culledQuads = 0;  // quads outside the pass or their scissor, not drawn
-        uint32_t commands = 0;     // everything added to the pass
+        uint32_t quads = 0;           // quads drawn
+        uint32_t culledQuads = 0;     // quads outside the pass or their scissor, not drawn
+        uint32_t commands = 0;        // everything added to the pass
+        uint32_t unblendedQuads = 0;  // quads drawn with blending off (BlendFunc::DISABLED)
     };
 
     // Needs a current GL context; null (and a log line) otherwise.
@@ -98,6 +99,7 @@ private:
     GLProgram* boundProgram_ = nullptr;
     uint32_t boundTexture_ = 0xffffffff;
     BlendFunc boundBlend_{0xffffffff, 0xffffffff};
+    bool blendOff_ = false;  // GL_BLEND disabled for a DISABLED step
     uint32_t boundSegment_ = 0xffffffff;
     Projection drawingProjection_;
     std::vector<Rect> scissorStack_;

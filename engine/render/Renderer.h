@@ -25,11 +25,15 @@ struct BlendFunc {
     static const BlendFunc ALPHA_NON_PREMULTIPLIED;  // SRC_ALPHA, ONE_MINUS_SRC_ALPHA
     static const BlendFunc ADDITIVE;                 // SRC_ALPHA, ONE
     static const BlendFunc ERASE;                    // ZERO, ONE_MINUS_SRC_ALPHA
+    // ONE, ZERO: the source replaces the destination, so GL renderers draw it with blending
+    // off (the same pixels, without reading the destination).
+    static const BlendFunc DISABLED;
 };
 inline constexpr BlendFunc BlendFunc::ALPHA_PREMULTIPLIED{1, 0x0303};
 inline constexpr BlendFunc BlendFunc::ALPHA_NON_PREMULTIPLIED{0x0302, 0x0303};
 inline constexpr BlendFunc BlendFunc::ADDITIVE{0x0302, 1};
 inline constexpr BlendFunc BlendFunc::ERASE{0, 0x0303};
+inline constexpr BlendFunc BlendFunc::DISABLED{1, 0};
 
 // True when a fragment of zero colour and alpha leaves the destination as it was (destination
 // factor ONE, ONE_MINUS_SRC_ALPHA or ONE_MINUS_SRC_COLOR), so a fully transparent quad of the

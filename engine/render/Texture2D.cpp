@@ -27,6 +27,16 @@ GLuint makeGLTexture(int w, int h, const void* pixels) {
     return name;
 }
 
+// Every alpha byte 255 (RGBA8): the texture never needs blending at full opacity.
+bool allOpaque(const Image& image) {
+    const uint8_t* p = image.pixels.data();
+    const uint8_t* end = p + image.pixels.size();
+    uint8_t all = 255;
+    for (p += 3; p < end; p += 4)
+        all &= *p;
+    return all == 255;
+}
+
 }  // namespace
 
 Texture2D* Texture2D::createWithImage(const Image& image) {
@@ -49,6 +59,7 @@ bool Texture2D::initWithImage(const Image& image) {
     pixelsWide_ = image.width;
     pixelsHigh_ = image.height;
     contentSize_ = Size(static_cast<float>(image.width), static_cast<float>(image.height));
+    opaque_ = allOpaque(image);
     if (GLSurface::current() == nullptr)
         return true;
     name_ = makeGLTexture(image.width, image.height, image.pixels.data());

@@ -33,6 +33,9 @@ public:
     // it was made in has gone).
     uint32_t getName() const;
     bool hasPremultipliedAlpha() const { return premultiplied_; }
+    // True when every pixel of the uploaded image has alpha 255 (found at load); never for
+    // render targets or textures without pixels.
+    bool isOpaque() const { return opaque_; }
     // Linear (default) or nearest filtering.
     void setAntiAlias(bool linear);
 
@@ -48,6 +51,7 @@ private:
     uint32_t name_ = 0;
     uint64_t contextId_ = 0;
     bool premultiplied_ = true;
+    bool opaque_ = false;
 };
 
 }  // namespace ve

@@ -277,7 +277,12 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& m, uint32_t) {
         quad.tl = corner(m, x0, y1, r, t, colour);
         quad.tr = corner(m, x1, y1, r, b, colour);
     }
-    renderer->addQuad(globalZOrder_, quad, texture, state, blendFunc_);
+    // An opaque image at full opacity and untinted covers what is below it: no blending.
+    BlendFunc blend = blendFunc_;
+    if (texture && texture->isOpaque() && opacity == 255 && !state && c == Color3B::WHITE &&
+        (blend == BlendFunc::ALPHA_PREMULTIPLIED || blend == BlendFunc::ALPHA_NON_PREMULTIPLIED))
+        blend = BlendFunc::DISABLED;
+    renderer->addQuad(globalZOrder_, quad, texture, state, blend);
 }
 
 }  // namespace ve

@@ -1,0 +1,136 @@
+// Building every scene of the game on a headless GL context, cold (texture cache empty: every
+// PNG decoded and uploaded) and warm (every texture cached), against libpng decoding the same
+// PNGs alone in the same run; with the texture bytes the cache holds after a cold build.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "bench/SceneBench.h"
+#include "engine/base/Random.h"
+#include "game/contest/Contest_View.h"
+#include "game/contest/Judge_View.h"
+#include "game/contest/Result_View.h"
+#include "game/contest/Vote_One.h"
+#include "game/menus/Level_Screen.h"
+#include "game/menus/Level_Screen_Girl.h"
+#include "game/menus/Main_Scrren.h"
+#include "game/menus/SplashScreen.h"
+#include "game/phases/dressup_photo/Dressup_View.h"
+#include "game/phases/dressup_photo/Photo_shoot.h"
+#include "game/phases/spa_makeup/Makeup.h"
+#include "game/phases/spa_makeup/spa_View.h"
+
+namespace {
+
+using scenebench::dropCache;
+using scenebench::finishGl;
+
+struct SceneCase {
+    const char* name;
+    ve::Scene* (*create)();
+};
+
+const SceneCase kScenes[] = {
+    {"SplashScreen", &SplashScreen::createScene},
+    {"Main_Scrren", &Main_Scrren::createScene},
+    {"Level_Screen_Girl", &Level_Screen_Girl::createScene},
+    {"Level_Screen", &Level_Screen::createScene},
+    {"spa_View", &spa_View::createScene},
+    {"Makeup", &Makeup::createScene},
+    {"Dressup_View", &Dressup_View::createScene},
+    {"Photo_shoot", &Photo_shoot::createScene},
+    {"Contest_View", &Contest_View::createScene},
+    {"Judge_View", &Judge_View::createScene},
+    {"Vote_One", &Vote_One::createScene},
+    {"Judge_View_2", &Judge_View_2::createScene},
+    {"Result_View", &Result_View::createScene},
+};
+
+// The scene built from the same random draws every time (the contest's rivals and voters), so
+// a warm build shows exactly the images the first one cached.
+ve::Scene* build(const SceneCase& c) {
+    ve::Random::seed(1);
+    return c.create();
+}
+
+// A built scene released at once, with what it autoreleased.
+void discard(ve::RefPtr<ve::Scene>& scene) {
+    scene.reset();
+    ve::AutoreleasePool::instance().drain();
+}
+
+void buildCold(benchmark::State& state, const SceneCase& c) {
+    scenebench::engine();
+    double textureMB = 0;
+    int sprites = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropCache();
+        ve::Random::seed(1);
+        state.ResumeTiming();
+        ve::RefPtr<ve::Scene> scene(c.create());
+        finishGl();
+        benchmark::DoNotOptimize(scene.get());
+        state.PauseTiming();
+        textureMB = static_cast<double>(ve::TextureCache::instance().bytesHeld()) / (1 << 20);
+        sprites = 0;
+        scenebench::scenePngs(scene.get(), &sprites);
+        discard(scene);
+        state.ResumeTiming();
+    }
+    state.counters["sprites"] = sprites;
+    state.counters["texture_MB"] = textureMB;
+    state.counters["gl"] = scenebench::engine().surface ? 1 : 0;
+}
+
+void buildWarm(benchmark::State& state, const SceneCase& c) {
+    scenebench::engine();
+    ve::RefPtr<ve::Scene> first(build(c));  // fills the cache
+    for (auto _ : state) {
+        state.PauseTiming();
+        ve::Random::seed(1);
+        state.ResumeTiming();
+        ve::RefPtr<ve::Scene> scene(c.create());
+        finishGl();
+        benchmark::DoNotOptimize(scene.get());
+        state.PauseTiming();
+        discard(scene);
+        state.ResumeTiming();
+    }
+    discard(first);
+}
+
+void decodeAlone(benchmark::State& state, const SceneCase& c) {
+    scenebench::engine();
+    ve::RefPtr<ve::Scene> scene(build(c));
+    const std::vector<std::string> pngs = scenebench::scenePngs(scene.get());
+    discard(scene);
+    std::vector<unsigned char> pixels;
+    size_t bytes = 0;
+    for (auto _ : state)
+        bytes = scenebench::decodeWithLibpng(pngs, pixels);
+    state.counters["images"] = static_cast<double>(pngs.size());
+    state.counters["decoded_MB"] = static_cast<double>(bytes) / (1 << 20);
+    state.counters["file_MB"] = scenebench::fileMB(pngs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const SceneCase& c : kScenes) {
+        std::string name = c.name;
+        benchmark::RegisterBenchmark(("BuildCold/" + name).c_str(), buildCold, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("BuildWarm/" + name).c_str(), buildWarm, c)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(("DecodeLibpng/" + name).c_str(), decodeAlone, c)
+            ->Unit(benchmark::kMillisecond);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
