@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Director.h"
 #include "engine/widgets/MenuItem.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/SavedKeys.h"
@@ -38,6 +39,8 @@ TEST_P(MissingHostMethod, IsSkippedAndThePlayGoesOn) {
     ASSERT_TRUE(h.phone().host.setMissing(missing));
     // A share goes as far as the share sheet only when frames are drawn.
     const bool drawing = h.enableDrawing();
+    // Only the frames the share captures are drawn; the play is the same.
+    ve::Director::getInstance()->setDrawOnDemand(true);
     if (!drawing)
         h.expectErrorLog("screen capture into Saved_Image.png failed; share cancelled");
 
