@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Long kill runs of the store and of the first launch (beyond the short ones the tests make):
+# Long kill runs of the store, the first launch and play (beyond the short ones the tests make):
 #   scripts/kill-runs.sh [ROUNDS] [SEED]     (defaults: 2000 rounds, seed from the clock)
 # Needs a built tree (scripts/test.sh builds one into build/).
 set -euo pipefail
@@ -10,3 +10,4 @@ echo "kill runs: $rounds rounds, VE_KILL_SEED=$seed" >&2
 export VE_KILL_ROUNDS="$rounds" VE_KILL_SEED="$seed"
 build/tests/test_engine_platform --gtest_filter='*SurviveSigkill*'
 build/tests/test_game_app --gtest_filter='*KilledFirstLaunch*'
+build/tests/test_game_runner --gtest_filter='KillDuringPlay*'
