@@ -1,11 +1,12 @@
 // The process-wide cache of parsed particle files, keyed by full path, so a file (and its
-// embedded texture) is decoded once however many emitters use it.
+// embedded texture) is decoded once however many emitters use it; emptied by an engine reset.
 #include <filesystem>
 #include <map>
 #include <mutex>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/core/Director.h"
 #include "engine/widgets/ParticleConfig.h"
 
 namespace ve {
@@ -18,8 +19,13 @@ struct Cache {
 };
 
 Cache& cache() {
-    static Cache c;
-    return c;
+    // Lives for the process; emptied with every engine reset, as the other caches are.
+    static Cache* c = [] {
+        auto* made = new Cache;
+        Director::getInstance()->addResetStep([] { ParticleConfig::purgeCache(); });
+        return made;
+    }();
+    return *c;
 }
 
 }  // namespace

@@ -26,7 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-constexpr int kTaps = 400;
+constexpr int kTaps = 1000;
 
 std::string probeKey(int i) {
     return "Kill_Probe_" + std::to_string(i);
@@ -46,8 +46,9 @@ struct KilledRun {
     bool killed = false;
 };
 
-// Starts velvet on `dataDir` and kills it `afterMs` after its first marker line.
-KilledRun runAndKill(const std::string& dataDir, int afterMs) {
+// Starts velvet on `dataDir` and kills it `afterMs` milliseconds after its marker line number
+// `afterMarkers` (well before the script's end).
+KilledRun runAndKill(const std::string& dataDir, int afterMarkers, int afterMs) {
     KilledRun run;
     int in[2], out[2];
     if (pipe(in) != 0 || pipe(out) != 0) {
@@ -84,7 +85,7 @@ KilledRun runAndKill(const std::string& dataDir, int afterMs) {
         pending.append(data, static_cast<size_t>(n));
         for (size_t nl; (nl = pending.find('\n')) != std::string::npos;) {
             if (pending.compare(0, 6, "scene ") == 0) {
-                if (++run.markers == 1)
+                if (++run.markers == afterMarkers)
                     deadline = Clock::now() + std::chrono::milliseconds(afterMs);
             }
             pending.erase(0, nl + 1);
@@ -137,8 +138,9 @@ TEST(KillDuringPlay, EverySavedSwitchSurvivesAndThePairNeverSplits) {
         SCOPED_TRACE("round " + std::to_string(round));
         const fs::path data = base / std::to_string(round);
         fs::create_directories(data);
-        const int afterMs = std::uniform_int_distribution<int>(0, 300)(random);
-        KilledRun run = runAndKill(data.string(), afterMs);
+        const int afterMarkers = std::uniform_int_distribution<int>(1, 300)(random);
+        const int afterMs = std::uniform_int_distribution<int>(0, 5)(random);
+        KilledRun run = runAndKill(data.string(), afterMarkers, afterMs);
         ASSERT_TRUE(run.killed) << "velvet ended before the kill";
         ASSERT_GE(run.markers, 1);
 
