@@ -36,13 +36,17 @@ Image stripes(bool hole) {
 }
 
 TEST(TextureOpacity, KnownAtLoadFromEveryAlpha) {
-    RefPtr<Texture2D> full = Texture2D::createWithImage(stripes(false));
-    RefPtr<Texture2D> holed = Texture2D::createWithImage(stripes(true));
-    RefPtr<Texture2D> blank = Texture2D::createWithSize(4, 4);
-    ASSERT_TRUE(full && holed && blank);
-    EXPECT_TRUE(full->isOpaque());
-    EXPECT_FALSE(holed->isOpaque());
-    EXPECT_FALSE(blank->isOpaque());  // no pixels known
+    {
+        RefPtr<Texture2D> full = Texture2D::createWithImage(stripes(false));
+        RefPtr<Texture2D> holed = Texture2D::createWithImage(stripes(true));
+        RefPtr<Texture2D> blank = Texture2D::createWithSize(4, 4);
+        ASSERT_TRUE(full && holed && blank);
+        EXPECT_TRUE(full->isOpaque());
+        EXPECT_FALSE(holed->isOpaque());
+        EXPECT_FALSE(blank->isOpaque());  // no pixels known
+    }
+    // No frame runs here to drain the pool the textures were handed to.
+    AutoreleasePool::instance().drain();
 }
 
 struct BlendCase {
