@@ -30,6 +30,7 @@
 #include "host/AdPlugin.h"
 #include "host/NativeMethods.h"
 #include "tests/support/game/GameHarness.h"
+#include "tests/support/game/SceneSteps.h"
 #include "vp_settings.h"
 
 namespace {
@@ -37,6 +38,7 @@ namespace {
 using vp::host::AdEvent;
 using vp::host::NativeKind;
 using vp::test::GameHarness;
+using vp::test::running;
 
 constexpr int kThreads = 4;
 constexpr std::array<AdEvent, 7> kEvents = {
@@ -45,17 +47,6 @@ constexpr std::array<AdEvent, 7> kEvents = {
     AdEvent::AdClicked,
 };
 constexpr std::array<const char*, 3> kAdNames = {"home", "gameover", "elsewhere"};
-
-template <class L>
-L* running(const GameHarness& h) {
-    ve::Scene* scene = h.scene();
-    if (!scene)
-        return nullptr;
-    for (ve::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<L*>(child))
-            return layer;
-    return nullptr;
-}
 
 // The game harness with frames paced to about a millisecond of wall time each, so the play
 // lasts long enough for the host threads to land their calls between and during frames.

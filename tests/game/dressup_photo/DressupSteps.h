@@ -22,36 +22,18 @@
 #include "game/services/ComposedGirl.h"
 #include "game/services/SpriteWithHue.h"
 #include "tests/support/game/GameHarness.h"
+#include "tests/support/game/SceneSteps.h"
 
 namespace dressup_test {
 
 using vp::test::GameHarness;
+using vp::test::launchToTitle;
+using vp::test::running;
+using vp::test::settled;
 
 // Creation -> everything settled: the panel slides in by 1.4 s, the first list glides for 2 s.
 inline constexpr float kOpening = 2.1f;
 inline constexpr float kFade = 0.55f;
-
-template <class L>
-L* running(const GameHarness& h) {
-    ve::Scene* scene = h.scene();
-    if (!scene)
-        return nullptr;
-    for (ve::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<L*>(child))
-            return layer;
-    return nullptr;
-}
-
-inline bool settled() {
-    return ve::Director::getInstance()->getRunningTransition() == nullptr;
-}
-
-// Launch, then the splash's 2.5 s.
-inline void launchToTitle(GameHarness& h) {
-    ASSERT_TRUE(h.launch());
-    h.advance(2.5f);
-    h.frames(1);
-}
 
 // The map with the dress-up open (as if makeup were finished), entered directly.
 inline Level_Screen* toMap(GameHarness& h) {

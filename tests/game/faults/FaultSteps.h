@@ -14,28 +14,13 @@
 #include "game/menus/Level_Screen.h"
 #include "game/menus/Level_Screen_Girl.h"
 #include "tests/support/game/GameHarness.h"
+#include "tests/support/game/SceneSteps.h"
 
 namespace faults_test {
 
 using vp::test::GameHarness;
-
-template <class L>
-L* running(const GameHarness& h) {
-    ve::Scene* scene = h.scene();
-    if (!scene)
-        return nullptr;
-    for (ve::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<L*>(child))
-            return layer;
-    return nullptr;
-}
-
-// Launch, then the splash's 2.5 s and the frame that applies the title.
-inline void launchToTitle(GameHarness& h) {
-    ASSERT_TRUE(h.launch());
-    h.advance(2.5f);
-    h.frames(1);
-}
+using vp::test::launchToTitle;
+using vp::test::running;
 
 // From the title (its buttons live after 3 s): Play, the second girl, the map.
 inline Level_Screen* titleToMap(GameHarness& h) {

@@ -15,10 +15,14 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Sprite.h"
 #include "tests/support/game/GameHarness.h"
+#include "tests/support/game/SceneSteps.h"
 
 namespace menus_test {
 
 using vp::test::GameHarness;
+using vp::test::launchToTitle;
+using vp::test::running;
+using vp::test::settled;
 
 // A fade of 0.5 s plus a frame or two of slack.
 inline constexpr float kFadeAndFrame = 0.55f;
@@ -27,30 +31,6 @@ inline constexpr float kTitleReady = 3.05f;
 
 inline ve::Director* director() {
     return ve::Director::getInstance();
-}
-
-// The running scene's layer of class L (null while another scene runs).
-template <class L>
-L* running(const GameHarness& h) {
-    ve::Scene* scene = h.scene();
-    if (!scene)
-        return nullptr;
-    for (ve::Node* child : scene->getChildren())
-        if (auto* layer = dynamic_cast<L*>(child))
-            return layer;
-    return nullptr;
-}
-
-// No transition is running.
-inline bool settled() {
-    return director()->getRunningTransition() == nullptr;
-}
-
-// Launch, then the splash's 2.5 s and the frame that applies the title.
-inline void launchToTitle(GameHarness& h) {
-    ASSERT_TRUE(h.launch());
-    h.advance(2.5f);
-    h.frames(1);
 }
 
 // Enters a scene the way the game does (replacement without a fade) and runs its first frame.
