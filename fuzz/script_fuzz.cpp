@@ -7,13 +7,9 @@
 #include <string_view>
 
 #include "apps/velvet/Script.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
-
-void require(bool ok) {
-    if (!ok)
-        __builtin_trap();
-}
 
 size_t numbersOf(velvet::CommandKind kind) {
     using K = velvet::CommandKind;
@@ -35,21 +31,21 @@ size_t numbersOf(velvet::CommandKind kind) {
 void checkLine(std::string_view line) {
     const velvet::ParsedLine parsed = velvet::parseLine(line);
     if (!parsed.ok()) {
-        require(!parsed.command.has_value());
+        fuzz::require(!parsed.command.has_value());
         return;
     }
     if (!parsed.command)
         return;
     const velvet::Command& c = *parsed.command;
     for (float v : c.numbers)
-        require(std::isfinite(v));
+        fuzz::require(std::isfinite(v));
     if (c.kind == velvet::CommandKind::Fire)
-        require(c.numbers.size() <= 1);
+        fuzz::require(c.numbers.size() <= 1);
     else
-        require(c.numbers.size() == numbersOf(c.kind));
+        fuzz::require(c.numbers.size() == numbersOf(c.kind));
     if (c.kind == velvet::CommandKind::Set || c.kind == velvet::CommandKind::Screenshot ||
         c.kind == velvet::CommandKind::ExpectScene)
-        require(!c.text.empty());
+        fuzz::require(!c.text.empty());
 }
 
 }  // namespace

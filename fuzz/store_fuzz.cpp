@@ -14,27 +14,11 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/KeyValueStore.h"
+#include "fuzz/FuzzSupport.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void require(bool ok) {
-    if (!ok)
-        __builtin_trap();
-}
-
-const fs::path& folder() {
-    static const fs::path dir = [] {
-        // Memory-backed when the machine has it: the store fsyncs every commit.
-        fs::path d =
-            (fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path()) /
-            ("ve-store-fuzz-" + std::to_string(::getpid()));
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
-}
 
 void writeFile(const fs::path& path, const uint8_t* data, size_t size) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -55,18 +39,16 @@ int openDescriptors() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // Quiet unless VE_FUZZ_LOG is set (to read why one input fails).
-    if (!std::getenv("VE_FUZZ_LOG"))
-        ve::Log::setSink([](ve::LogLevel, const std::string&, const std::string&) {});
+    fuzz::quietLog();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int descriptorsBefore = openDescriptors();
     std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(folder(), ec))
+    for (const auto& entry : fs::directory_iterator(fuzz::scratchFolder("ve-store-fuzz"), ec))
         fs::remove_all(entry.path(), ec);
-    const fs::path db = folder() / "store.db";
+    const fs::path db = fuzz::scratchFolder("ve-store-fuzz") / "store.db";
 
     // Byte 0 odd: bytes 1-2 give where the database ends and the log begins.
     size_t dbSize = size;
@@ -81,8 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     {
         ve::KeyValueStore store;
-        require(store.open(db.string()));
-        require(store.isOpen());
+        fuzz::require(store.open(db.string()));
+        fuzz::require(store.isOpen());
         // Every loaded entry reads through each typed getter without harm.
         for (const char* key : {"isMusicOn", "AdScaleRatio", "Which_Phase_Done_1", "k"}) {
             (void)store.getBoolForKey(key);
@@ -91,16 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         store.setIntegerForKey("fuzz_probe", 4242);
         store.setFloatForKey("fuzz_ratio", 0.5f);
-        require(store.flush());
-        require(store.close());
+        fuzz::require(store.flush());
+        fuzz::require(store.close());
     }
     ve::KeyValueStore again;
-    require(again.open(db.string()));
-    require(!again.recoveredFromDamage());
-    require(again.getIntegerForKey("fuzz_probe") == 4242);
-    require(again.getFloatForKey("fuzz_ratio") == 0.5f);
-    require(again.integrityCheck() == "ok");
-    require(again.close());
-    require(openDescriptors() == descriptorsBefore);
+    fuzz::require(again.open(db.string()));
+    fuzz::require(!again.recoveredFromDamage());
+    fuzz::require(again.getIntegerForKey("fuzz_probe") == 4242);
+    fuzz::require(again.getFloatForKey("fuzz_ratio") == 0.5f);
+    fuzz::require(again.integrityCheck() == "ok");
+    fuzz::require(again.close());
+    fuzz::require(openDescriptors() == descriptorsBefore);
     return 0;
 }
