@@ -3,71 +3,46 @@
 // and against decoding and uploading them through the texture cache with no scene around them.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "engine/base/FileUtils.h"
+#include "bench/SceneBench.h"
 #include "engine/base/Ref.h"
-#include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "engine/render/GLHeaders.h"
-#include "engine/render/HeadlessSurface.h"
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
-#include "engine/scene/Sprite.h"
-#include "game/app/GameGlobals.h"
 #include "game/phases/spa_makeup/Makeup.h"
 
 namespace {
 
 struct World {
-    std::unique_ptr<ve::HeadlessSurface> surface;
-    std::vector<std::string> pngs;  // full paths of the images the scene shows
+    ve::HeadlessSurface* surface = nullptr;  // the shared engine's; null without GL
+    std::vector<std::string> pngs;           // full paths of the images the scene shows
 };
 
 World* gWorld = nullptr;
 
-void collectImages(const ve::Node* node, std::set<std::string>& names) {
-    if (auto* sprite = dynamic_cast<const ve::Sprite*>(node);
-        sprite && !sprite->getFileName().empty())
-        names.insert(sprite->getFileName());
-    for (const ve::Node* child : node->getChildren())
-        collectImages(child, names);
-}
-
+// The engine and the game as the launch leaves them (SceneBench.h), and the images of the scene.
 World* world() {
     if (gWorld)
         return gWorld;
     auto* w = new World;
-    ve::FileUtils::instance().setSearchPaths({VP_ASSET_DIR});
-    w->surface = ve::HeadlessSurface::create(640, 1136);
-    resetGameGlobals();
-    Which_char_Girl = 2;
+    w->surface = scenebench::engine().surface.get();
     ve::RefPtr<ve::Scene> scene(Makeup::createScene());
-    std::set<std::string> names;
-    if (scene)
-        collectImages(scene.get(), names);
-    for (const std::string& name : names)
-        w->pngs.push_back(ve::FileUtils::instance().fullPathForFilename(name));
+    w->pngs = scenebench::scenePngs(scene.get());
     scene.reset();
     ve::AutoreleasePool::instance().drain();
     gWorld = w;
     return w;
 }
 
-void finishGl() {
-    if (gWorld && gWorld->surface)
-        glFinish();
-}
+using scenebench::finishGl;
 
 void BM_MakeupBuildCold(benchmark::State& state) {
     World* w = world();
     for (auto _ : state) {
         state.PauseTiming();
-        ve::AutoreleasePool::instance().drain();
-        ve::TextureCache::instance().removeAllTextures();
+        scenebench::dropCache();
         state.ResumeTiming();
         ve::RefPtr<ve::Scene> scene(Makeup::createScene());
         finishGl();
@@ -110,8 +85,7 @@ void BM_MakeupDecodeAndUploadAlone(benchmark::State& state) {
     World* w = world();
     for (auto _ : state) {
         state.PauseTiming();
-        ve::TextureCache::instance().removeAllTextures();
-        ve::AutoreleasePool::instance().drain();
+        scenebench::dropCache();
         state.ResumeTiming();
         for (const std::string& path : w->pngs)
             benchmark::DoNotOptimize(ve::TextureCache::instance().addImage(path));
