@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/artgen/RunArtgen.h"
 #include "tools/artgen/Manifest.h"
 
 namespace fs = std::filesystem;
@@ -90,31 +91,7 @@ TEST(DressupArt, EveryNameTheScenesAskForIsInTheManifest) {
 
 // --- Generated files ---
 
-std::string artgenExe() {
-#ifdef VP_ARTGEN_EXE
-    return VP_ARTGEN_EXE;
-#else
-    const char* build = std::getenv("VP_BUILD_DIR");
-    return std::string(build ? build : ".") + "/tools/artgen/artgen";
-#endif
-}
-
-int runArtgen(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {artgenExe()};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using artgen_test::runArtgen;
 
 struct Rgba {
     int width = 0, height = 0;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/tools/artgen/RunArtgen.h"
 #include "tools/artgen/Manifest.h"
 
 namespace fs = std::filesystem;
@@ -37,33 +38,7 @@ const char* const kSubset[] = {"Dressup_char_2.png",
                                "Marker Felt.ttf",
                                "Arial Rounded MT Bold.ttf"};
 
-std::string artgenExe() {
-#ifdef VP_ARTGEN_EXE
-    return VP_ARTGEN_EXE;
-#else
-    const char* build = std::getenv("VP_BUILD_DIR");
-    return std::string(build ? build : ".") + "/tools/artgen/artgen";
-#endif
-}
-
-// Runs the generator with argv only and returns its exit status.
-int runArtgen(const std::vector<std::string>& args) {
-    std::vector<std::string> all = {artgenExe()};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using artgen_test::runArtgen;
 
 std::vector<std::string> subsetArgs(const std::string& dir) {
     std::vector<std::string> args = {dir};
