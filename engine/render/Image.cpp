@@ -83,30 +83,38 @@ void onPngWarning(png_structp, png_const_charp) {}
 constexpr uint64_t kAlphaBytes =
     std::endian::native == std::endian::little ? 0xff000000ff000000ull : 0x000000ff000000ffull;
 
-// Premultiplies `count` RGBA8 pixels in place, each channel as premultiplyChannel does. Runs of
-// four pixels that are all zero or all opaque stay as they are (the formula gives back the
-// same bytes): nearly all of an image, so those are only read.
+// Premultiplies `count` RGBA8 pixels in place, each channel as premultiplyChannel does. Runs
+// of pixels that are all zero or all opaque stay as they are (the formula gives back the same
+// bytes): nearly all of an image, so those are only read, sixteen pixels at a time, then four.
 void premultiplyPixels(uint8_t* p, size_t count) {
+    auto unchanged = [](const uint8_t* run, size_t bytes) {
+        uint64_t any = 0, all = ~uint64_t{0};
+        for (size_t k = 0; k < bytes; k += 8) {
+            uint64_t w;
+            std::memcpy(&w, run + k, 8);
+            any |= w;
+            all &= w;
+        }
+        return any == 0 || (all & kAlphaBytes) == kAlphaBytes;
+    };
+    auto premultiply = [](uint8_t* px, size_t n) {
+        for (size_t k = 0; k < n; ++k, px += 4) {
+            uint8_t a = px[3];
+            px[0] = premultiplyChannel(px[0], a);
+            px[1] = premultiplyChannel(px[1], a);
+            px[2] = premultiplyChannel(px[2], a);
+        }
+    };
     size_t i = 0;
-    for (; i + 4 <= count; i += 4, p += 16) {
-        uint64_t w0, w1;
-        std::memcpy(&w0, p, 8);
-        std::memcpy(&w1, p + 8, 8);
-        if ((w0 | w1) == 0 || (w0 & w1 & kAlphaBytes) == kAlphaBytes)
+    for (; i + 16 <= count; i += 16, p += 64) {
+        if (unchanged(p, 64))
             continue;
-        for (int k = 0; k < 16; k += 4) {
-            uint8_t a = p[k + 3];
-            p[k] = premultiplyChannel(p[k], a);
-            p[k + 1] = premultiplyChannel(p[k + 1], a);
-            p[k + 2] = premultiplyChannel(p[k + 2], a);
+        for (int k = 0; k < 64; k += 16) {
+            if (!unchanged(p + k, 16))
+                premultiply(p + k, 4);
         }
     }
-    for (; i < count; ++i, p += 4) {
-        uint8_t a = p[3];
-        p[0] = premultiplyChannel(p[0], a);
-        p[1] = premultiplyChannel(p[1], a);
-        p[2] = premultiplyChannel(p[2], a);
-    }
+    premultiply(p, count - i);
 }
 
 // Decodes up to 8-bit files row by row straight into the image, premultiplying each row while
