@@ -93,6 +93,10 @@ void GLRenderer::beginFrame() {
         depth_ = 0;
     }
     passes_[0]->queue.clear();
+    if (record_) {
+        record_->clear();
+        record_->clearColor = clearColor_;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer_);
     glViewport(0, 0, frameWide_, frameHigh_);
     glDisable(GL_SCISSOR_TEST);
@@ -313,6 +317,13 @@ void GLRenderer::drawStep(const RenderQueue::Step& step, const float* mvp, Stats
         uint32_t local = first - segment * kSegmentQuads;
         uint32_t n = std::min(remaining, kSegmentQuads - local);
         bindVertexSegment(segment);
+        if (record_) {
+            FrameRecord::Draw& draw = record_->draws.emplace_back();
+            draw.pass = recordPass_;
+            FrameRecord::readDrawState(draw);
+            const Vertex* v = uploaded_.data() + size_t{first} * 4;
+            draw.vertices.assign(v, v + size_t{n} * 4);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(uintptr_t{local} * 6 * 2));
         ++stats.drawCalls;
@@ -335,6 +346,13 @@ void GLRenderer::drawPass(RenderQueue& queue, uint32_t framebuffer, int w, int h
     stats.culledQuads = queue.culledQuads();
 
     restorePassState(framebuffer, w, h);
+    const uint32_t savedRecordPass = recordPass_;
+    if (record_) {
+        FrameRecord::Pass& pass = record_->passes.emplace_back();
+        FrameRecord::readPassState(pass);
+        pass.frame = &queue == &passes_[0]->queue;
+        recordPass_ = static_cast<uint32_t>(record_->passes.size() - 1);
+    }
     uploadVertices(queue);
     uint32_t myUpload = uploads_;
     float mvp[16];
@@ -353,8 +371,12 @@ void GLRenderer::drawPass(RenderQueue& queue, uint32_t framebuffer, int w, int h
                 break;
             case RenderQueue::StepKind::Custom: {
                 auto& work = queue.custom(step.custom);
+                if (record_)
+                    ++record_->passes[recordPass_].customSteps;
+                const uint32_t pass = recordPass_;
                 if (work)
                     work();
+                recordPass_ = pass;
                 restorePassState(framebuffer, w, h);
                 drawingProjection_ = projection;
                 // Work that drew a render target replaced the vertex buffer's contents.
@@ -367,6 +389,7 @@ void GLRenderer::drawPass(RenderQueue& queue, uint32_t framebuffer, int w, int h
         }
     }
     glDisable(GL_SCISSOR_TEST);
+    recordPass_ = savedRecordPass;
     passStats_ = stats;
     drawingProjection_ = savedProjection;
     scissorStack_ = std::move(savedScissors);

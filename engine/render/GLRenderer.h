@@ -9,6 +9,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Ref.h"
+#include "engine/render/FrameRecord.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderTarget.h"
@@ -56,6 +57,10 @@ public:
     const Projection& currentProjection() const { return drawingProjection_; }
     // Forget the cached GL state (after GL work done behind the renderer's back).
     void invalidateState();
+    // While set, every frame's GL work goes into `record`, emptied at beginFrame: each pass
+    // drawn until endFrame and each draw call with its state read back from GL (for probes
+    // that replay a frame, and tests). Null, the default, records nothing. Not owned.
+    void setFrameRecord(FrameRecord* record) { record_ = record; }
 
 private:
     GLRenderer() = default;
@@ -105,6 +110,9 @@ private:
     std::vector<Rect> scissorStack_;
 
     Stats frameStats_, passStats_;
+
+    FrameRecord* record_ = nullptr;
+    uint32_t recordPass_ = 0;  // the record's pass being drawn
 };
 
 }  // namespace ve
