@@ -482,7 +482,8 @@ struct SceneFigures {
     int64_t first = -1;
     int frames = 0;
     double oursCpu = 0, oursWall = 0, probeCpu = 0, probeWall = 0;  // ms per frame
-    double oursDraws = 0, probeDraws = 0, quads = 0, pixels = 0;    // per frame
+    double buildCpu = 0;  // the visit, sort and batching alone, without GL (ms per frame)
+    double oursDraws = 0, probeDraws = 0, quads = 0, pixels = 0;  // per frame
     double countedDraws = 0;  // the CPU count of this play, against the drawing-off play's
     double differingPixels = -1, maxChannelDiff = 0;
     double skippedPasses = 0;
@@ -541,6 +542,7 @@ void finishWindow(WindowRun& w, ve::GLRenderer& renderer, WorkCounter& counter) 
     glDeleteBuffers(1, &ibo);
     renderer.invalidateState();
     const double n = std::max(1, fig.frames);
+    fig.buildCpu /= n;
     fig.oursCpu /= n, fig.oursWall /= n, fig.probeCpu /= n, fig.probeWall /= n;
     fig.oursDraws /= n, fig.probeDraws /= n, fig.quads /= n, fig.pixels /= n;
     fig.countedDraws /= n, fig.skippedPasses /= n;
@@ -601,7 +603,9 @@ std::string measure(const std::vector<int>& wanted, std::vector<SceneFigures>& o
                 return;
             }
             SceneFigures& fig = run.figures;
+            double b0 = threadCpuMs();
             WorkCounter::Work work = counter.count(root);  // and keeps its textures alive
+            fig.buildCpu += threadCpuMs() - b0;
             fig.countedDraws += work.draws;
             fig.pixels += work.pixels;
             // The frame recorded first (so its textures are not drawn for the first time in
@@ -662,6 +666,7 @@ void BM_BusiestSecond(benchmark::State& state, std::string label, std::vector<in
         state.counters[p + "quads"] = f.quads;
         state.counters[p + "cpu_ms"] = f.oursCpu;
         state.counters[p + "wall_ms"] = f.oursWall;
+        state.counters[p + "visit_batch_cpu_ms"] = f.buildCpu;
         state.counters[p + "probe_cpu_ms"] = f.probeCpu;
         state.counters[p + "probe_wall_ms"] = f.probeWall;
         state.counters[p + "wall_ratio"] = f.probeWall > 0 ? f.oursWall / f.probeWall : 0;
@@ -682,9 +687,9 @@ void printTable(const std::string& label, const std::map<int, std::vector<SceneF
         "\n%s: the busiest second per scene (medians of %zu run(s); ms per frame; x = ours / "
         "probe)\n",
         label.c_str(), scenes.begin()->second.size());
-    std::printf("%-18s %-13s %11s %7s %7s %9s %9s %9s %9s %7s %7s %7s %6s\n", "scene", "frames",
-                "draws o/p", "quads", "screens", "cpu", "p.cpu", "wall", "p.wall", "wall x",
-                "cpu x", "px diff", "count");
+    std::printf("%-18s %-13s %11s %7s %7s %9s %9s %9s %9s %9s %7s %7s %7s %6s\n", "scene", "frames",
+                "draws o/p", "quads", "screens", "cpu", "no-GL cpu", "p.cpu", "wall", "p.wall",
+                "wall x", "cpu x", "px diff", "count");
     for (const auto& [sc, runs] : scenes) {
         auto med = [&](double SceneFigures::*m) {
             std::vector<double> v;
@@ -705,9 +710,10 @@ void printTable(const std::string& label, const std::map<int, std::vector<SceneF
                       static_cast<long long>(f.first + f.frames - 1));
         std::snprintf(draws, sizeof draws, "%.1f/%.1f", f.oursDraws, f.probeDraws);
         std::printf(
-            "%-18s %-13s %11s %7.1f %7.2f %9.3f %9.3f %9.2f %9.2f %7.2f %7.2f %7.0f %6.1f\n",
-            kScenes[sc], frames, draws, f.quads, f.pixels / (kWidth * kHeight), cpu, pcpu, wall,
-            pwall, median(wr), median(cr), f.differingPixels, f.countedDraws);
+            "%-18s %-13s %11s %7.1f %7.2f %9.3f %9.3f %9.3f %9.2f %9.2f %7.2f %7.2f %7.0f %6.1f\n",
+            kScenes[sc], frames, draws, f.quads, f.pixels / (kWidth * kHeight), cpu,
+            med(&SceneFigures::buildCpu), pcpu, wall, pwall, median(wr), median(cr),
+            f.differingPixels, f.countedDraws);
     }
 }
 
