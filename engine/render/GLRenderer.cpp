@@ -174,6 +174,11 @@ std::optional<Image> GLRenderer::readFrame() const {
 }
 
 void GLRenderer::invalidateState() {
+    forgetBoundState();
+    GLProgram::forgetHeldUniforms();
+}
+
+void GLRenderer::forgetBoundState() {
     boundProgram_ = nullptr;
     boundTexture_ = 0xffffffff;
     boundBlend_ = {0xffffffff, 0xffffffff};
@@ -215,7 +220,7 @@ void GLRenderer::bindVertexSegment(uint32_t segment) {
 }
 
 void GLRenderer::restorePassState(uint32_t framebuffer, int w, int h) {
-    invalidateState();
+    forgetBoundState();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
@@ -286,8 +291,10 @@ void GLRenderer::drawStep(const RenderQueue::Step& step, const float* mvp, Stats
             return;
         boundProgram_ = program;
         if (program->usesMvp()) {
+            // Programs keep their uniforms: the matrix goes up only when the pass's differs.
             GLint loc = program->getUniformLocation(GLProgram::kUniformMVPMatrix);
-            glUniformMatrix4fv(loc, 1, GL_FALSE, mvp);
+            if (program->uniformNeedsUpload(loc, mvp, 16 * sizeof(float)))
+                glUniformMatrix4fv(loc, 1, GL_FALSE, mvp);
         }
     }
     if (step.state && step.state->hasUniforms())
@@ -377,6 +384,8 @@ void GLRenderer::drawPass(RenderQueue& queue, uint32_t framebuffer, int w, int h
                 if (work)
                     work();
                 recordPass_ = pass;
+                // Custom work may have set uniforms of its own.
+                GLProgram::forgetHeldUniforms();
                 restorePassState(framebuffer, w, h);
                 drawingProjection_ = projection;
                 // Work that drew a render target replaced the vertex buffer's contents.

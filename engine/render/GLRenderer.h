@@ -55,7 +55,8 @@ public:
     const Stats& lastPassStats() const { return passStats_; }
     // The projection of the pass being drawn (for custom work).
     const Projection& currentProjection() const { return drawingProjection_; }
-    // Forget the cached GL state (after GL work done behind the renderer's back).
+    // Forget the cached GL state (after GL work done behind the renderer's back), the uniform
+    // values programs hold included.
     void invalidateState();
     // While set, every frame's GL work goes into `record`, emptied at beginFrame: each pass
     // drawn until endFrame and each draw call with its state read back from GL (for probes
@@ -75,6 +76,8 @@ private:
     void uploadVertices(const RenderQueue& queue);
     void bindVertexSegment(uint32_t segment);
     void restorePassState(uint32_t framebuffer, int w, int h);
+    // The bindings the renderer believes GL has (program, texture, blend, vertex segment).
+    void forgetBoundState();
     // One draw step of a pass: program (with the pass's matrix), uniforms, texture, blend,
     // then the quads, split at the vertex segments.
     void drawStep(const RenderQueue::Step& step, const float* mvp, Stats& stats);
