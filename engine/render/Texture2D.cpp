@@ -67,9 +67,17 @@ bool Texture2D::initWithImage(const Image& image) {
     return name_ != 0;
 }
 
+bool Texture2D::fillPixels(const Image& image) {
+    if (!isAwaitingPixels() || GLSurface::current() == nullptr || image.width != pixelsWide_ ||
+        image.height != pixelsHigh_)
+        return false;
+    return initWithImage(image);
+}
+
 bool Texture2D::initEmpty(int w, int h, bool renderable) {
     if (w <= 0 || h <= 0 || w > Image::kMaxSide || h > Image::kMaxSide)
         return false;
+    renderable_ = renderable;
     pixelsWide_ = w;
     pixelsHigh_ = h;
     contentSize_ = Size(static_cast<float>(w), static_cast<float>(h));
