@@ -2,12 +2,13 @@
 // inputs (apps/velvet/scripts/tour.txt without its screenshots) through velvet::Session; a first
 // play with drawing off counts each frame's draw work on the CPU alone (the renderer's batches
 // and the pixels its quads cover) and picks, for each scene, the 60 consecutive frames with the
-// most; a second play, drawing headless, then draws each frame of those windows: ours (visit,
-// sort, batch, submit: thread CPU time; then the wall time until glFinish), once more with the
-// renderer's frame record on, and, when the window ends, the recorded GL work replayed by a
-// probe of its own: every frame's vertices in a buffer made in advance, one draw call per run
-// of consecutive quads sharing program and uniform values, textures, blending and scissor. The
-// last frame of each window is read back from both and compared pixel by pixel.
+// most; a second play, drawing headless, then draws each frame of those windows three times:
+// with the renderer's frame record on, through the same sort and batching without GL (their own
+// CPU time), and ours as measured (visit, sort, batch, submit: thread CPU time; then the wall
+// time until glFinish). When the window ends the recorded GL work is replayed by a probe of its
+// own: every frame's vertices in a buffer made in advance, one draw call per run of consecutive
+// quads sharing program and uniform values, textures, blending and scissor. The last frame of
+// each window is read back from both and compared pixel by pixel.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <unistd.h>
@@ -603,19 +604,20 @@ std::string measure(const std::vector<int>& wanted, std::vector<SceneFigures>& o
                 return;
             }
             SceneFigures& fig = run.figures;
-            double b0 = threadCpuMs();
-            WorkCounter::Work work = counter.count(root);  // and keeps its textures alive
-            fig.buildCpu += threadCpuMs() - b0;
-            fig.countedDraws += work.draws;
-            fig.pixels += work.pixels;
-            // The frame recorded first (so its textures are not drawn for the first time in
-            // the timed draw, as they are not in the probe's).
+            // The frame recorded first: images shown for the first time are decoded here (the
+            // headless default decodes what is drawn), and no texture is drawn for the first time
+            // in the timed draws, as none is in the probe's.
             ve::FrameRecord& record = run.records.emplace_back();
             renderer->setFrameRecord(&record);
             renderer->beginFrame();
             root->visit(renderer, ve::AffineTransform::IDENTITY, 0);
             renderer->endFrame();
             renderer->setFrameRecord(nullptr);
+            double b0 = threadCpuMs();
+            WorkCounter::Work work = counter.count(root);  // and keeps its textures alive
+            fig.buildCpu += threadCpuMs() - b0;
+            fig.countedDraws += work.draws;
+            fig.pixels += work.pixels;
             // Ours: visit, sort, batch, submit; then the GL finished.
             glFinish();
             double c0 = threadCpuMs(), w0 = wallMs();
