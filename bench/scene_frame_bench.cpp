@@ -20,6 +20,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -157,6 +158,9 @@ public:
         if (depth_ == 0)
             queue_.addCustom(z, std::move(work));
     }
+    // The frame's world, as the GL renderer says for its frame pass (so views wholly beside
+    // the screen are skipped by both alike).
+    std::optional<ve::Rect> passWorld() const override { return ve::Rect(0, 0, kWidth, kHeight); }
     void beginTarget(ve::RenderTarget*) override { ++depth_; }
     void endTarget() override {
         if (depth_ > 0)

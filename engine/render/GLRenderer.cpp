@@ -165,6 +165,12 @@ void GLRenderer::endTarget() {
     glViewport(0, 0, w, h);
 }
 
+std::optional<Rect> GLRenderer::passWorld() const {
+    if (depth_ > 0 && passes_[depth_]->target)
+        return passes_[depth_]->target->getProjectionRect();
+    return Rect(Vec2::ZERO, designSize_);
+}
+
 std::optional<Image> GLRenderer::readFrame() const {
     if (contextId_ != GLSurface::currentContextId()) {
         VE_LOGE("render", "frame read-back outside the renderer's context");

@@ -47,6 +47,7 @@ public:
     void addCustom(float globalZ, std::function<void()> work) override;
     void beginTarget(RenderTarget* target) override;
     void endTarget() override;
+    std::optional<Rect> passWorld() const override;
     // The frame target's pixels; nullopt when the renderer's context is not current.
     std::optional<Image> readFrame() const override;
 

@@ -152,6 +152,19 @@ TEST_F(GLRendererTest, QuadsOfNeighbouringClipsOfOneRectangleShareADrawCallAndSt
     EXPECT_TRUE(near(probe(f, 62, 62), kBlue));
 }
 
+TEST_F(GLRendererTest, ThePassWorldIsTheDesignAreaOrTheTargetsProjection) {
+    EXPECT_EQ(renderer_->passWorld(), Rect(0, 0, 64, 64));
+    RefPtr<RenderTarget> target = RenderTarget::create(8, 8);
+    ASSERT_TRUE(target);
+    target->setProjectionRect(Rect(100, 200, 16, 16));
+    renderer_->beginFrame();
+    target->begin(renderer_.get());
+    EXPECT_EQ(renderer_->passWorld(), Rect(100, 200, 16, 16));
+    target->end(renderer_.get());
+    EXPECT_EQ(renderer_->passWorld(), Rect(0, 0, 64, 64));
+    renderer_->endFrame();
+}
+
 TEST_F(GLRendererTest, CustomWorkRunsInItsPlaceAndDrawingGoesOnAfterIt) {
     renderer_->beginFrame();
     renderer_->addQuad(0, rectQuad(0, 0, 64, 64, kRed), nullptr, nullptr, {});
