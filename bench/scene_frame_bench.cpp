@@ -678,6 +678,8 @@ void BM_BusiestSecond(benchmark::State& state, std::string label, std::vector<in
         state.counters[p + "wall_ratio"] = f.probeWall > 0 ? f.oursWall / f.probeWall : 0;
         state.counters[p + "cpu_ratio"] = f.probeCpu > 0 ? f.oursCpu / f.probeCpu : 0;
         state.counters[p + "pixels_differing"] = f.differingPixels;
+        // Render target passes and custom work inside the frames, which the probe leaves out.
+        state.counters[p + "probe_skipped_passes"] = f.skippedPasses;
     }
 }
 
