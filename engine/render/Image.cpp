@@ -152,12 +152,14 @@ bool decodeDirect(png_structp png, png_infop info, PngRead& read, Image& image) 
     if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && transparent == 0)
         png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
     png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+#ifdef PNG_HANDLE_AS_UNKNOWN_SUPPORTED
     static const png_byte kImageChunks[] = {'b', 'K', 'G', 'D', 0, 'c', 'H', 'R', 'M', 0,
                                             'g', 'A', 'M', 'A', 0, 'i', 'C', 'C', 'P', 0,
                                             's', 'B', 'I', 'T', 0, 's', 'R', 'G', 'B', 0};
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kImageChunks,
                                 static_cast<int>(sizeof kImageChunks / 5));
+#endif
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const size_t stride = static_cast<size_t>(width) * 4;
