@@ -58,7 +58,8 @@ bool Texture2D::initWithImage(const Image& image) {
         return false;
     pixelsWide_ = image.width;
     pixelsHigh_ = image.height;
-    contentSize_ = Size(static_cast<float>(image.width), static_cast<float>(image.height));
+    trim_ =
+        ImageLayout::whole(Size(static_cast<float>(image.width), static_cast<float>(image.height)));
     opaque_ = allOpaque(image);
     if (GLSurface::current() == nullptr)
         return true;
@@ -72,7 +73,7 @@ bool Texture2D::initEmpty(int w, int h, bool renderable) {
         return false;
     pixelsWide_ = w;
     pixelsHigh_ = h;
-    contentSize_ = Size(static_cast<float>(w), static_cast<float>(h));
+    trim_ = ImageLayout::whole(Size(static_cast<float>(w), static_cast<float>(h)));
     if (!renderable || GLSurface::current() == nullptr)
         return true;
     name_ = makeGLTexture(w, h, nullptr);
@@ -88,6 +89,17 @@ Texture2D::~Texture2D() {
 
 uint32_t Texture2D::getName() const {
     return contextId_ != 0 && contextId_ == GLSurface::currentContextId() ? name_ : 0;
+}
+
+bool Texture2D::setTrim(const ImageLayout& layout) {
+    const Rect r = layout.storedRect();
+    const bool fits = r.origin.x >= 0 && r.origin.y >= 0 &&
+                      r.getMaxX() <= layout.logicalSize.width &&
+                      r.getMaxY() <= layout.logicalSize.height;
+    if (!fits || !(layout.storedSize == trim_.storedSize))
+        return false;
+    trim_ = layout;
+    return true;
 }
 
 void Texture2D::setAntiAlias(bool linear) {

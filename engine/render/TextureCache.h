@@ -21,8 +21,8 @@ public:
     // missing file is reported once through Log::missingAsset and gets the placeholder; an
     // undecodable one is logged once and gets the placeholder too, without being read again
     // until removeAllTextures. Never null. Without GL only the
-    // PNG header is read, for the size; such a texture is loaded again when asked for once a
-    // context is current.
+    // PNG header is read, for the size and trim; such a texture is loaded again when asked for once
+    // a context is current.
     Texture2D* addImage(const std::string& name);
     // A texture from a decoded image under a key of the caller's choice (embedded images); one
     // cached while drawing was off is uploaded again once a context is current.
