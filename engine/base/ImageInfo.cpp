@@ -16,6 +16,8 @@ namespace {
 
 constexpr uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 constexpr uint32_t kMaxSide = 16384;
+// Largest whole image a trim may stand for: the largest image the decoder accepts.
+constexpr uint32_t kMaxPageSide = 8192;
 constexpr int kMaxChunks = 256;  // chunks looked at before giving up on finding IDAT
 
 uint32_t be32(const uint8_t* p) {
@@ -98,7 +100,7 @@ std::optional<ImageLayout> readLayout(const ReadAt& read, const std::string& nam
     if (!fault && havePage) {
         const auto sw = static_cast<int64_t>(stored->width),
                    sh = static_cast<int64_t>(stored->height);
-        if (pw == 0 || ph == 0 || pw > kMaxSide || ph > kMaxSide) {
+        if (pw == 0 || ph == 0 || pw > kMaxPageSide || ph > kMaxPageSide) {
             fault = "page size out of range";
         } else if (ox < 0 || oy < 0 || ox + sw > pw || oy + sh > ph) {
             fault = "stored pixels outside the page";

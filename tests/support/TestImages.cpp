@@ -79,10 +79,9 @@ bool writePngWithChunks(const std::string& path, const Image& stored,
 
 bool writeTrimmedPng(const std::string& path, const Image& stored, int x, int y, int pageWidth,
                      int pageHeight) {
-    return writePngWithChunks(
-        path, stored,
-        {offsetChunk(x, y), pageChunk(static_cast<uint32_t>(pageWidth),
-                                      static_cast<uint32_t>(pageHeight))});
+    return writePngWithChunks(path, stored,
+                              {offsetChunk(x, y), pageChunk(static_cast<uint32_t>(pageWidth),
+                                                            static_cast<uint32_t>(pageHeight))});
 }
 
 bool writeTestPng(const std::string& path, int width, int height, Color4B color) {

@@ -24,8 +24,9 @@ using test::PngChunk;
 struct LayoutCase {
     const char* name;
     std::vector<PngChunk> chunks;  // after IHDR of a 10 x 6 image
-    bool trimmed;                  // read as a 10 x 6 piece of a 40 x 30 image at (5, 7)
+    bool trimmed;                  // read as a 10 x 6 piece of a 40 x 30 image at `origin`
     bool warns;
+    Vec2 origin{5, 7};
 };
 
 std::vector<LayoutCase> layoutCases() {
@@ -34,7 +35,7 @@ std::vector<LayoutCase> layoutCases() {
         {"PageFirst", {pageChunk(40, 30), offsetChunk(5, 7)}, true, false},
         {"NoChunks", {}, false, false},
         {"OffsetAlonePlacesForPrint", {offsetChunk(5, 7)}, false, false},
-        {"PageAloneIsAtTheOrigin", {pageChunk(40, 30)}, false, false},
+        {"PageAloneIsAtTheOrigin", {pageChunk(40, 30)}, true, false, Vec2(0, 0)},
         {"PageSmallerThanStored", {offsetChunk(0, 0), pageChunk(8, 30)}, false, true},
         {"OffsetPushesOutOfPage", {offsetChunk(31, 7), pageChunk(40, 30)}, false, true},
         {"NegativeOffset", {offsetChunk(-1, 7), pageChunk(40, 30)}, false, true},
@@ -88,7 +89,7 @@ TEST_P(PngLayout, ReadsTheTrimOrTakesTheStoredPixelsAsTheWholeImage) {
     EXPECT_EQ(layout->isTrimmed(), c.trimmed);
     if (c.trimmed) {
         EXPECT_EQ(layout->logicalSize, Size(40, 30));
-        EXPECT_EQ(layout->storedRect(), Rect(5, 7, 10, 6));
+        EXPECT_EQ(layout->storedRect(), Rect(c.origin, Size(10, 6)));
     } else {
         EXPECT_EQ(layout->logicalSize, Size(10, 6));
         EXPECT_EQ(layout->storedOrigin, Vec2::ZERO);

@@ -122,7 +122,15 @@ const Pose kPoses[] = {
     {"Shrunk", {80, 60}, Vec2::ANCHOR_MIDDLE, 0.6f, 0.45f},
     {"Rotated", {80, 60}, Vec2::ANCHOR_MIDDLE, 1.5f, 1.5f, 33},
     {"RotatedFlipped", {77.5f, 61.25f}, Vec2(0.7f, 0.3f), 1.2f, 2, -71, true, true},
-    {"FaintAndTinted", {80, 60}, Vec2::ANCHOR_MIDDLE, 1.4f, 1.4f, 0, false, false, 140,
+    {"FaintAndTinted",
+     {80, 60},
+     Vec2::ANCHOR_MIDDLE,
+     1.4f,
+     1.4f,
+     0,
+     false,
+     false,
+     140,
      Color3B(255, 120, 40)},
 };
 
@@ -157,7 +165,8 @@ protected:
             Vec2 a = full->convertToNodeSpace(world), b = trim->convertToNodeSpace(world);
             EXPECT_EQ(a, b);
             Rect box(Vec2::ZERO, full->getContentSize());
-            EXPECT_EQ(box.containsPoint(a), Rect(Vec2::ZERO, trim->getContentSize()).containsPoint(b));
+            EXPECT_EQ(box.containsPoint(a),
+                      Rect(Vec2::ZERO, trim->getContentSize()).containsPoint(b));
         }
     }
 
