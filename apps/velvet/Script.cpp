@@ -221,7 +221,7 @@ constexpr std::array<CommandInfo, 19> kCommands = {{
     {"fire", CommandKind::Fire, "EVENT [ARG]", 1, 2, readFire,
      "deliver a host callback from another thread"},
     {"screenshot", CommandKind::Screenshot, "FILE", 1, 1, readText,
-     "write the current frame as a 640 x 1136 PNG"},
+     "write the game as it is now, a 640 x 1136 PNG"},
     {"background", CommandKind::Background, "", 0, 0, readNothing,
      "send the app to the background"},
     {"foreground", CommandKind::Foreground, "", 0, 0, readNothing, "bring the app back"},

@@ -157,8 +157,6 @@ void Session::frames(int64_t count) {
 
 void Session::touch(ve::EventTouch::EventCode code, const ve::Vec2& point) {
     using Code = ve::EventTouch::EventCode;
-    // The frame on screen is the one before this touch.
-    ve::Director::getInstance()->drawOwedFrame();
     if (code == Code::BEGAN) {
         touchOnOverlay_ = overlay_->touchBegan(point);
         if (touchOnOverlay_)
@@ -177,7 +175,6 @@ void Session::touch(ve::EventTouch::EventCode code, const ve::Vec2& point) {
 }
 
 void Session::back() {
-    ve::Director::getInstance()->drawOwedFrame();
     if (overlay_->backKey())
         return;
     ve::EventDispatcher* dispatcher = ve::Director::getInstance()->getEventDispatcher();
@@ -302,7 +299,8 @@ bool Session::screenshot(const std::string& path, std::string& error) const {
         error = "drawing is off, so no screenshot: " + path;
         return false;
     }
-    ve::Director::getInstance()->drawOwedFrame();
+    // The game as it stands after every command before this one, drawn every frame or not.
+    ve::Director::getInstance()->drawForReading();
     return output_->saveFrame(path, overlay_->root(), error);
 }
 

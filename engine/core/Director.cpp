@@ -185,9 +185,6 @@ void Director::mainLoop(float dt) {
     // A clock that went backwards or broke counts as no time.
     if (!(dt > 0) || !std::isfinite(dt))
         dt = 0;
-    // Stopped, the last frame stays on screen while queued functions may change the scene.
-    if (!animating_)
-        drawOwedFrame();
     runQueue();
     if (endRequested_) {
         teardownScenes();
@@ -205,12 +202,8 @@ void Director::mainLoop(float dt) {
         scheduler_->update(dt);
         if (transition_ && transition_->isFinished())
             finishTransition();
-        if (drawOnDemand_ && frameReaders_.empty() && renderer_) {
-            frameOwed_ = true;
-        } else {
-            frameOwed_ = false;
+        if (!drawOnDemand_ || !frameReaders_.empty() || !renderer_)
             drawScene();
-        }
         ++totalFrames_;
     }
     AutoreleasePool::instance().drain();
@@ -235,25 +228,19 @@ void Director::handOutFrame(const Image* frame) {
 }
 
 void Director::setDrawOnDemand(bool onDemand) {
-    if (!onDemand)
-        drawOwedFrame();
     drawOnDemand_ = onDemand;
+    // Images nobody draws need no pixels either.
+    TextureCache::instance().setDecodeWhenDrawn(onDemand);
 }
 
-void Director::drawOwedFrame() {
-    if (!frameOwed_)
-        return;
-    frameOwed_ = false;
-    if (renderer_)
-        drawScene();
+bool Director::drawForReading() {
+    if (!renderer_)
+        return false;
+    renderSceneGraph();
+    return true;
 }
 
-void Director::drawScene() {
-    if (!renderer_) {
-        if (!frameReaders_.empty())
-            handOutFrame(nullptr);
-        return;
-    }
+void Director::renderSceneGraph() {
     ++drawnFrames_;
     renderer_->beginFrame();
     if (transition_) {
@@ -262,6 +249,15 @@ void Director::drawScene() {
         runningScene_->visit(renderer_, AffineTransform::IDENTITY, 0);
     }
     renderer_->endFrame();
+}
+
+void Director::drawScene() {
+    if (!renderer_) {
+        if (!frameReaders_.empty())
+            handOutFrame(nullptr);
+        return;
+    }
+    renderSceneGraph();
     if (!frameReaders_.empty()) {
         std::optional<Image> frame = renderer_->readFrame();
         handOutFrame(frame ? &*frame : nullptr);
@@ -337,7 +333,7 @@ void Director::reset() {
     displayStats_ = false;
     animating_ = true;
     drawOnDemand_ = false;
-    frameOwed_ = false;
+    TextureCache::instance().setDecodeWhenDrawn(false);
     sceneLeft_ = false;
     endRequested_ = false;
     ended_ = false;

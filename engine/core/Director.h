@@ -10,8 +10,8 @@
 //   3. draw, when a renderer is set: beginFrame, visit the transition or the running scene,
 //      endFrame, hand the frame to those waiting for it (screen captures), then the view's
 //      swapBuffers. Drawing on demand (headless), the frame is drawn here only when someone
-//      waits for its pixels; otherwise it is owed, and drawn by drawOwedFrame() when its
-//      pixels are wanted after all or before input changes the scene;
+//      waits for its pixels; a reader of the scene as it stands (a screenshot) has it drawn
+//      by drawForReading();
 //   4. drain the autorelease pool; when a replaced scene was released in this frame, the
 //      textures nothing holds any more leave the texture cache (and the GL).
 // While the animation is stopped, a frame is only steps 0 and 4: no replacement, no time, no
@@ -70,15 +70,16 @@ public:
     // Frames that ran steps 1 to 3.
     uint64_t getTotalFrames() const { return totalFrames_; }
     // Headless runs draw only what is looked at: with `onDemand`, a frame is drawn only when a
-    // frame reader waits for it (readNextFrame, screen captures) or when drawOwedFrame() is
-    // called before the next frame; everything else of the frame runs as always. Off by default
-    // and after reset().
+    // frame reader waits for it (readNextFrame, screen captures); everything else of the frame
+    // runs as always. Images shown by sprites are decoded when first drawn (sized from their
+    // header until then). Off by default and after reset().
     void setDrawOnDemand(bool onDemand);
     bool isDrawOnDemand() const { return drawOnDemand_; }
-    // Draws the last frame if it was skipped on demand, so its pixels are what a frame drawn
-    // every time would hold. Callers that deliver input between frames call it first, and
-    // whoever reads the last frame's pixels. Does nothing when no frame is owed.
-    void drawOwedFrame();
+    // Draws the running scene (or transition) as it stands now into the renderer's frame
+    // target, for a reader of those pixels (a screenshot), drawing every frame or on demand
+    // alike: no time passes, frame readers are not served and nothing is presented. False
+    // when there is no renderer.
+    bool drawForReading();
     // Frames actually drawn (for tests and benchmarks).
     uint64_t getDrawnFrames() const { return drawnFrames_; }
     // Thread-safe: `fn` runs on the game thread at the start of the next frame.
@@ -135,6 +136,8 @@ private:
     void finishTransition();
     void teardownScenes();
     void drawScene();
+    // beginFrame, the visit of the transition or the running scene, endFrame.
+    void renderSceneGraph();
     void handOutFrame(const Image* frame);
     void runQueue();
 
@@ -157,7 +160,6 @@ private:
     bool endRequested_ = false;
     bool ended_ = false;
     bool drawOnDemand_ = false;
-    bool frameOwed_ = false;
     bool sceneLeft_ = false;
     uint64_t totalFrames_ = 0;
     uint64_t drawnFrames_ = 0;

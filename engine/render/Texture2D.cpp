@@ -68,9 +68,20 @@ bool Texture2D::initWithImage(const Image& image) {
     return name_ != 0;
 }
 
+bool Texture2D::fillPixels(const Image& image) {
+    if (!isAwaitingPixels() || GLSurface::current() == nullptr || image.width != pixelsWide_ ||
+        image.height != pixelsHigh_)
+        return false;
+    const ImageLayout trim = trim_;  // the pixels come; where they sit stays
+    const bool filled = initWithImage(image);
+    trim_ = trim;
+    return filled;
+}
+
 bool Texture2D::initEmpty(int w, int h, bool renderable) {
     if (w <= 0 || h <= 0 || w > Image::kMaxSide || h > Image::kMaxSide)
         return false;
+    renderable_ = renderable;
     pixelsWide_ = w;
     pixelsHigh_ = h;
     trim_ = ImageLayout::whole(Size(static_cast<float>(w), static_cast<float>(h)));

@@ -27,6 +27,13 @@ public:
 
     ~Texture2D() override;
 
+    // True for a texture made without pixels (createWithSize) that never had a GL object.
+    bool isAwaitingPixels() const { return name_ == 0 && contextId_ == 0 && !renderable_; }
+    // Gives such a texture its image, of the same size, uploaded in the current context: every
+    // holder of the texture shows it from then on. False, and nothing changes, when the image
+    // does not fit or there is no context.
+    bool fillPixels(const Image& image);
+
     int getPixelsWide() const { return pixelsWide_; }
     int getPixelsHigh() const { return pixelsHigh_; }
     // Size in design units (one texel = one unit): the whole image's size, which for a
@@ -62,6 +69,7 @@ private:
     uint64_t contextId_ = 0;
     bool premultiplied_ = true;
     bool opaque_ = false;
+    bool renderable_ = false;
 };
 
 }  // namespace ve

@@ -1,6 +1,7 @@
 // Texture loading by name and the placeholder for missing images.
 #include "engine/render/TextureCache.h"
 
+#include <optional>
 #include <unordered_set>
 
 #include "engine/base/FileUtils.h"
@@ -45,9 +46,23 @@ bool isStale(const Texture2D* texture) {
 }  // namespace
 
 Texture2D* TextureCache::addImage(const std::string& name) {
+    return obtain(name, /*decode=*/GLSurface::current() != nullptr);
+}
+
+Texture2D* TextureCache::addImageToShow(const std::string& name) {
+    if (!decodeWhenDrawn_ || GLSurface::current() == nullptr)
+        return addImage(name);
+    return obtain(name, /*decode=*/false);
+}
+
+Texture2D* TextureCache::obtain(const std::string& name, bool decode) {
+    // A texture without pixels serves a caller who does not decode; one who does loads again.
+    auto usable = [&](const Texture2D* t) { return !decode || !isStale(t); };
     if (auto it = textures_.find(name); it != textures_.end()) {
-        if (!isStale(it->second.get()))
+        if (usable(it->second.get()))
             return it->second.get();
+        if (Texture2D* filled = fillInPlace(name, it->second.get()))
+            return filled;
         removeTextureForKey(name);
     }
     std::string path = FileUtils::instance().fullPathForFilename(name);
@@ -56,18 +71,38 @@ Texture2D* TextureCache::addImage(const std::string& name) {
         return placeholder();
     }
     if (auto it = textures_.find(path); it != textures_.end()) {
-        if (!isStale(it->second.get())) {
+        if (usable(it->second.get())) {
             textures_.emplace(name, it->second);
             return it->second.get();
+        }
+        if (Texture2D* filled = fillInPlace(path, it->second.get())) {
+            textures_.emplace(name, it->second);
+            return filled;
         }
         removeTextureForKey(path);
     }
     if (undecodable_.count(path))
         return placeholder();
+    return load(name, path, decode);
+}
+
+Texture2D* TextureCache::fillInPlace(const std::string& name, Texture2D* texture) {
+    if (!texture->isAwaitingPixels() || GLSurface::current() == nullptr)
+        return nullptr;
+    std::string path = FileUtils::instance().fullPathForFilename(name);
+    if (path.empty() || undecodable_.count(path))
+        return nullptr;
+    std::optional<Image> image = Image::decodePngFile(path);
+    if (!image || !texture->fillPixels(*image))
+        return nullptr;
+    return texture;
+}
+
+Texture2D* TextureCache::load(const std::string& name, const std::string& path, bool decode) {
     RefPtr<Texture2D> texture;
     // The layout (size, and where a trimmed image's pixels sit) comes from the header alone.
     std::optional<ImageLayout> layout = readPngLayout(path);
-    if (GLSurface::current() == nullptr) {
+    if (!decode) {
         if (layout) {
             texture = Texture2D::createWithSize(static_cast<int>(layout->storedSize.width),
                                                 static_cast<int>(layout->storedSize.height));

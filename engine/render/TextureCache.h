@@ -24,6 +24,14 @@ public:
     // PNG header is read, for the size and trim; such a texture is loaded again when asked for once
     // a context is current.
     Texture2D* addImage(const std::string& name);
+    // The texture of an image file for a sprite to lay out and show: addImage's, except that
+    // while decoding waits for drawing (setDecodeWhenDrawn) an image not cached yet gets a
+    // texture of its size without pixels, which the sprite's first draw replaces through
+    // addImage. Never null.
+    Texture2D* addImageToShow(const std::string& name);
+    // Headless runs that draw only what is looked at decode only what is drawn.
+    void setDecodeWhenDrawn(bool whenDrawn) { decodeWhenDrawn_ = whenDrawn; }
+    bool isDecodeWhenDrawn() const { return decodeWhenDrawn_; }
     // A texture from a decoded image under a key of the caller's choice (embedded images); one
     // cached while drawing was off is uploaded again once a context is current.
     Texture2D* addImage(const Image& image, const std::string& key);
@@ -50,9 +58,19 @@ public:
 
 private:
     TextureCache() = default;
+    // The cached texture of `name`, else the file loaded; with `decode`, a cached texture
+    // without pixels does not count while a context is current.
+    Texture2D* obtain(const std::string& name, bool decode);
+    // Decodes the image of `name` into `texture` when it is one awaiting its pixels, so every
+    // holder of it sees the image; null when it is not, or the image does not fit it.
+    Texture2D* fillInPlace(const std::string& name, Texture2D* texture);
+    // Decodes and uploads the file at `path` (or, without `decode`, reads its size alone) and
+    // caches it under both keys; the placeholder, logged once, when it cannot be read.
+    Texture2D* load(const std::string& name, const std::string& path, bool decode);
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     std::unordered_set<std::string> undecodable_;  // full paths, logged once
     RefPtr<Texture2D> placeholder_;
+    bool decodeWhenDrawn_ = false;
 };
 
 }  // namespace ve

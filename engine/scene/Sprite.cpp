@@ -81,7 +81,7 @@ Texture2D* Sprite::textureForFile(const std::string& fileName) {
         return placeholderTexture();
     }
     TextureCache& cache = TextureCache::instance();
-    Texture2D* texture = cache.addImage(fileName);
+    Texture2D* texture = cache.addImageToShow(fileName);
     if (texture == cache.placeholder()) {
         showPlaceholder(fileName);
         return texture;

@@ -33,7 +33,7 @@ SpriteFrame* SpriteFrame::createWithFile(const std::string& fileName) {
     if (frame) {
         frame->placeholder_ = placeholder;
         TextureCache& cache = TextureCache::instance();
-        frame->texture_ = placeholder ? cache.placeholder() : cache.addImage(fileName);
+        frame->texture_ = placeholder ? cache.placeholder() : cache.addImageToShow(fileName);
     }
     return frame;
 }

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,7 @@ protected:
         });
     }
     void TearDown() override {
+        TextureCache::instance().setDecodeWhenDrawn(false);
         Log::setSink({});
         Log::resetMissingAssets();
         TextureCache::instance().removeAllTextures();
@@ -123,7 +125,7 @@ TEST_F(TextureCacheTest, ImagesFromMemoryAreCachedUnderTheirKey) {
               TextureCache::instance().placeholder());
 }
 
-TEST_F(TextureCacheTest, TexturesMadeWhileDrawingWasOffAreMadeAgainOnceItIsOn) {
+TEST_F(TextureCacheTest, TexturesMadeWhileDrawingWasOffGetTheirPixelsOnceItIsOn) {
     TextureCache& cache = TextureCache::instance();
     RefPtr<Texture2D> early = cache.addImage("wide.png");
     cache.addImage(Image(5, 7, {1, 2, 3, 255}), "embedded:star");
@@ -133,8 +135,9 @@ TEST_F(TextureCacheTest, TexturesMadeWhileDrawingWasOffAreMadeAgainOnceItIsOn) {
         GTEST_SKIP() << "no headless GL context here";
     EXPECT_EQ(cache.getTextureForKey("wide.png"), nullptr) << "stale: the caller loads it again";
     EXPECT_EQ(cache.getTextureForKey("embedded:star"), nullptr);
+    // Filled in place, so whoever held it draws the image too.
     Texture2D* again = cache.addImage("wide.png");
-    EXPECT_NE(again, early.get());
+    EXPECT_EQ(again, early.get());
     EXPECT_NE(again->getName(), 0u);
     EXPECT_EQ(again->getPixelsWide(), 30);
     EXPECT_EQ(cache.getTextureForKey("wide.png"), again);
@@ -142,6 +145,51 @@ TEST_F(TextureCacheTest, TexturesMadeWhileDrawingWasOffAreMadeAgainOnceItIsOn) {
     EXPECT_NE(star->getName(), 0u);
     EXPECT_EQ(cache.getTextureForKey("embedded:star"), star);
     early.reset();
+    cache.removeAllTextures();
+    AutoreleasePool::instance().drain();
+}
+
+// Drawing only what is looked at: an image shown by a sprite is sized from its header and
+// decoded when first drawn, into the texture every holder already has.
+TEST_F(TextureCacheTest, WhileDecodingWaitsForDrawingAShownImageGetsItsPixelsWhenFirstDrawn) {
+    {
+        // A good header over a cut-off body: only decoding finds the fault.
+        std::optional<std::vector<uint8_t>> bytes = Image(9, 9, {0, 0, 255, 255}).encodePng();
+        ASSERT_TRUE(bytes);
+        std::ofstream((dir_ / "cut.png").string(), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes->data()), 40);
+    }
+    auto surface = HeadlessSurface::create(8, 8);
+    if (!surface)
+        GTEST_SKIP() << "no headless GL context here";
+    TextureCache& cache = TextureCache::instance();
+    cache.setDecodeWhenDrawn(true);
+    RefPtr<Texture2D> shown = cache.addImageToShow("wide.png");
+    EXPECT_EQ(shown->getName(), 0u);
+    EXPECT_TRUE(shown->isAwaitingPixels());
+    EXPECT_EQ(shown->getContentSize(), Size(30, 12));
+    EXPECT_EQ(cache.addImageToShow("wide.png"), shown.get());
+    EXPECT_EQ(cache.getKeyForTexture(shown.get()), "wide.png");
+
+    Texture2D* drawn = cache.addImage("wide.png");
+    EXPECT_EQ(drawn, shown.get());
+    EXPECT_NE(shown->getName(), 0u);
+    EXPECT_TRUE(shown->isOpaque());
+    EXPECT_EQ(cache.addImageToShow("wide.png"), shown.get());
+
+    EXPECT_EQ(cache.addImageToShow("broken.png"), cache.placeholder());
+    EXPECT_EQ(count("cannot load image"), 1);
+    Texture2D* cut = cache.addImageToShow("cut.png");
+    EXPECT_NE(cut, cache.placeholder());
+    EXPECT_EQ(cut->getContentSize(), Size(9, 9));
+    EXPECT_EQ(cache.addImage("cut.png"), cache.placeholder());
+    EXPECT_EQ(cache.addImage("cut.png"), cache.placeholder());
+    EXPECT_EQ(count("cannot load image"), 2) << "each broken file is logged once";
+
+    cache.setDecodeWhenDrawn(false);
+    cache.removeAllTextures();
+    EXPECT_NE(cache.addImageToShow("wide.png")->getName(), 0u) << "otherwise decoded at once";
+    shown.reset();
     cache.removeAllTextures();
     AutoreleasePool::instance().drain();
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
@@ -308,8 +309,13 @@ struct DrawCase {
     Rect rect;
     Pose pose;
     bool program = false;
-    bool byTexture = false;  // createWithTexture of the cached texture
+    bool byTexture = false;        // createWithTexture of the cached texture
+    bool decodeWhenDrawn = false;  // the pixels come at the first draw (headless on demand)
 };
+
+void PrintTo(const DrawCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 std::vector<DrawCase> drawCases() {
     std::vector<DrawCase> out;
@@ -319,6 +325,8 @@ std::vector<DrawCase> drawCases() {
     out.push_back({"OtherBlob", "full2.png", "trim2.png", Rect::ZERO, kPoses[7]});
     out.push_back({"ByTexture", "full.png", "trim.png", Rect::ZERO, kPoses[5], false, true});
     out.push_back({"RectOverTheEdge", "full.png", "trim.png", Rect(20, 2, 24, 30), kPoses[4]});
+    out.push_back({"DecodedWhenFirstDrawn", "full.png", "trim.png", Rect::ZERO, kPoses[7], false,
+                   false, true});
     return out;
 }
 
@@ -349,15 +357,24 @@ TEST_P(TrimmedPixels, TheFrameIsTheFullImagesFrame) {
         else
             s = Sprite::create(file);
         pose(s, c.pose);
+        Texture2D* texture = s->getTexture();
+        if (c.decodeWhenDrawn)
+            EXPECT_TRUE(texture->isAwaitingPixels()) << file << " waits for its first draw";
         if (program)
             s->setProgramState(ProgramState::create(program.get()));
         scene->addChild(s);
         Director::getInstance()->replaceScene(scene);
         h.frames(2);
+        if (c.decodeWhenDrawn) {
+            EXPECT_FALSE(texture->isAwaitingPixels()) << file << " filled by the draw";
+            EXPECT_EQ(texture->isTrimmed(), file == c.trim) << "filling keeps the trim";
+        }
         std::optional<Image> frame = h.readFrame();
         return frame ? *frame : Image();
     };
+    TextureCache::instance().setDecodeWhenDrawn(c.decodeWhenDrawn);
     Image full = frameOf(c.full), trim = frameOf(c.trim);
+    TextureCache::instance().setDecodeWhenDrawn(false);
     ASSERT_FALSE(full.empty());
     ASSERT_EQ(full.pixels.size(), trim.pixels.size());
     int worst = 0, differing = 0, drawn = 0;

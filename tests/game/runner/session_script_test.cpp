@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -400,7 +401,7 @@ TEST_F(SessionScript, TheSameSeedAndScriptGiveTheSameTree) {
 // Headless, frames nobody reads are not drawn. The play must not notice: the same script
 // drawn every frame and drawn on demand prints the same, saves the same and takes the same
 // pictures, pixel for pixel, also right after a touch (before the next frame) and while the
-// game is in the background.
+// game is in the background. On demand, only the screenshots and the game's captures draw.
 TEST_F(SessionScript, DrawingOnlyWhatIsReadChangesNothingThePlayShows) {
     const std::string script = readFile(sourceFile("apps/velvet/scripts/to_map.txt")) +
                                "wait 3\ntap 272 167\nwait 1.5\nscene\n"  // the spa
@@ -433,13 +434,45 @@ TEST_F(SessionScript, DrawingOnlyWhatIsReadChangesNothingThePlayShows) {
     if (drawn[0] == 0)
         GTEST_SKIP() << "drawing is off here: no frames to compare";
     EXPECT_EQ(outputs[1], outputs[0]);
-    EXPECT_LT(drawn[1] * 10, drawn[0]) << "on demand, most frames are not drawn";
+    EXPECT_GT(drawn[0], 900u);
+    EXPECT_EQ(drawn[1], 5u)
+        << "on demand, only the five screenshots draw (this play has no capture)";
     for (const char* shot : {"a", "b", "c", "d", "e"}) {
         auto every = ve::Image::decodePngFile(folder_ + "every/" + shot + ".png");
         auto demand = ve::Image::decodePngFile(folder_ + "demand/" + shot + ".png");
         ASSERT_TRUE(every && demand) << shot;
         EXPECT_TRUE(every->pixels == demand->pixels) << "screenshot " << shot << " differs";
     }
+}
+
+// A screenshot shows the game as it stands after the commands before it, also right after a
+// touch with no frame between: pressing the title's sound button swaps its image at once, and
+// both ways of drawing show the swapped image.
+TEST_F(SessionScript, AScreenshotRightAfterATouchShowsWhatTheTouchChanged) {
+    const std::string script =
+        "wait 2.6\nwait 3\nscreenshot SHOTS/before.png\npress 477 260\n"
+        "screenshot SHOTS/pressed.png\nrelease 477 260\nwait 0.5\n";
+    std::vector<std::optional<ve::Image>> pressed;
+    for (bool everyFrame : {true, false}) {
+        std::error_code ec;
+        fs::remove_all(folder_ + "data", ec);
+        start(/*drawing=*/true, velvet::AdAnswer::Reward, everyFrame);
+        if (!session_->output() || !session_->output()->isDrawing())
+            GTEST_SKIP() << "no headless GL here (or VE_DRAWING=off): nothing is drawn either way";
+        const std::string shots = folder_ + (everyFrame ? "every" : "demand");
+        std::string text = script;
+        for (size_t at; (at = text.find("SHOTS")) != std::string::npos;)
+            text.replace(at, 5, shots);
+        Result r = run(text);
+        ASSERT_EQ(r.status, 0) << r.err;
+        session_.reset();
+        auto before = ve::Image::decodePngFile(shots + "/before.png");
+        pressed.push_back(ve::Image::decodePngFile(shots + "/pressed.png"));
+        ASSERT_TRUE(before && pressed.back());
+        EXPECT_FALSE(before->pixels == pressed.back()->pixels)
+            << (everyFrame ? "every frame" : "on demand") << ": the press is not in the shot";
+    }
+    EXPECT_TRUE(pressed[0]->pixels == pressed[1]->pixels);
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+// Textures that come and go, over many visits: from the phase map into every phase and contest
+// scene and back, round after round, in the runner's session. Texture bytes the cache holds on
+// the map after the first round and after the last (the goal: the same), and the peak of each
+// scene. Drawing off (sizes only, the same bookkeeping) or drawing every frame on the headless
+// GL target.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "apps/velvet/Session.h"
+#include "engine/core/Director.h"
+#include "engine/platform/KeyValueStore.h"
+#include "engine/render/TextureCache.h"
+#include "game/app/SavedKeys.h"
+#include "game/contest/Contest_View.h"
+#include "game/contest/Judge_View.h"
+#include "game/contest/Result_View.h"
+#include "game/contest/Vote_One.h"
+#include "game/menus/Level_Screen.h"
+#include "game/phases/dressup_photo/Dressup_View.h"
+#include "game/phases/dressup_photo/Photo_shoot.h"
+#include "game/phases/spa_makeup/Makeup.h"
+#include "game/phases/spa_makeup/spa_View.h"
+
+namespace {
+
+struct Visit {
+    const char* name;
+    std::function<ve::Scene*()> make;
+};
+
+const std::vector<Visit>& everyScene() {
+    static const std::vector<Visit> visits = {
+        {"spa_View", spa_View::createScene},         {"Makeup", Makeup::createScene},
+        {"Dressup_View", Dressup_View::createScene}, {"Photo_shoot", Photo_shoot::createScene},
+        {"Contest_View", Contest_View::createScene}, {"Judge_View", Judge_View::createScene},
+        {"Vote_One", Vote_One::createScene},         {"Judge_View_2", Judge_View_2::createScene},
+        {"Result_View", Result_View::createScene},
+    };
+    return visits;
+}
+
+double heldMB() {
+    return static_cast<double>(ve::TextureCache::instance().bytesHeld()) / (1 << 20);
+}
+
+// Arg 0: drawing off or every frame drawn; arg 1: rounds.
+void BM_RoundTrips(benchmark::State& state) {
+    const bool drawing = state.range(0) != 0;
+    const int rounds = static_cast<int>(state.range(1));
+    // Long enough for the fade out of the map and the scene's own start.
+    const int framesPerVisit = 20;
+    for (auto _ : state) {
+        char tmpl[] = "/tmp/texture_rounds_bench_XXXXXX";
+        if (!mkdtemp(tmpl)) {
+            state.SkipWithError("no temporary data folder");
+            return;
+        }
+        velvet::Session::Config config;
+        config.dataDir = tmpl;
+        config.assetDir = VP_ASSET_DIR;
+        config.seed = 1;
+        config.drawing = drawing;
+        config.drawEveryFrame = true;
+        std::string error;
+        auto session = velvet::Session::create(config, error);
+        if (!session) {
+            state.SkipWithError(("no session: " + error).c_str());
+            return;
+        }
+        // The rate request answered, so every visit of the map looks the same.
+        ve::KeyValueStore::getInstance().setIntegerForKey(saved_keys::kReviewCancel, 1);
+        session->frames(360);  // the splash and the title
+        ve::Director* director = ve::Director::getInstance();
+        std::vector<double> peak(everyScene().size(), 0);
+        double firstRound = 0, lastRound = 0, highestOnMap = 0;
+        for (int round = 0; round < rounds; ++round) {
+            for (size_t i = 0; i < everyScene().size(); ++i) {
+                director->replaceScene(everyScene()[i].make());
+                for (int f = 0; f < framesPerVisit; ++f) {
+                    session->step();
+                    peak[i] = std::max(peak[i], heldMB());
+                }
+                director->replaceScene(Level_Screen::createScene());
+                session->frames(framesPerVisit);
+                highestOnMap = std::max(highestOnMap, heldMB());
+            }
+            (round == 0 ? firstRound : lastRound) = heldMB();
+        }
+        if (rounds == 1)
+            lastRound = firstRound;
+        state.counters["map_MB_round_1"] = firstRound;
+        state.counters["map_MB_last_round"] = lastRound;
+        state.counters["map_MB_highest"] = highestOnMap;
+        static bool printed = false;
+        if (!printed) {
+            printed = true;
+            std::printf(
+                "texture MB held at the peak of each visit (the map's included until "
+                "it is gone):\n");
+            for (size_t i = 0; i < peak.size(); ++i)
+                std::printf("  %-14s %8.1f\n", everyScene()[i].name, peak[i]);
+        }
+        session.reset();
+        std::filesystem::remove_all(tmpl);
+    }
+}
+
+}  // namespace
+
+BENCHMARK(BM_RoundTrips)
+    ->ArgNames({"drawing", "rounds"})
+    ->Args({0, 50})
+    ->Args({1, 3})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK_MAIN();
