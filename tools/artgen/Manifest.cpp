@@ -427,9 +427,14 @@ bool isTrimmedLayer(const AssetEntry& e) {
         case Recipe::FaceBody:
         case Recipe::FaceEyeWhites:
         case Recipe::FaceMakeup:
+        case Recipe::SpaFace:
+        case Recipe::SpaDirt:
+        case Recipe::SpaMask:
             return true;
         case Recipe::Clothing:
             return e.a != 1;  // category 1 is the backdrop, an opaque picture
+        case Recipe::Picture:
+            return e.a == static_cast<int>(Pic::SpaHairCover);
         default:
             return false;
     }

@@ -100,8 +100,9 @@ TEST_P(PngLayout, ReadsTheTrimOrTakesTheStoredPixelsAsTheWholeImage) {
         EXPECT_EQ(layout->storedOrigin, Vec2::ZERO);
     }
     ASSERT_EQ(warnings_.size(), c.warns ? 1u : 0u);
-    if (c.warns)
+    if (c.warns) {
         EXPECT_NE(warnings_[0].find(path), std::string::npos) << "the warning names the file";
+    }
 
     // Read again: the same answer, and no second warning for the same file.
     std::optional<ImageLayout> again = readPngLayout(path);
@@ -127,8 +128,9 @@ TEST(PngLayoutBytes, TruncatedAndLyingFilesNeverReadOutside) {
         std::vector<uint8_t> prefix(trimmed.begin(), trimmed.begin() + n);
         std::optional<ImageLayout> layout = readPngLayout(prefix.data(), prefix.size(), "prefix");
         EXPECT_EQ(layout.has_value(), n >= 24) << n;
-        if (layout && n >= trimmed.size() - 12)
+        if (layout && n >= trimmed.size() - 12) {
             EXPECT_TRUE(layout->isTrimmed()) << n;
+        }
     }
     std::vector<uint8_t> lying = trimmed;
     lying[33] = 0x7f, lying[34] = 0xff;  // the first chunk after IHDR claims ~2 GiB

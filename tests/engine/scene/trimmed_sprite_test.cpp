@@ -358,8 +358,9 @@ TEST_P(TrimmedPixels, TheFrameIsTheFullImagesFrame) {
             s = Sprite::create(file);
         pose(s, c.pose);
         Texture2D* texture = s->getTexture();
-        if (c.decodeWhenDrawn)
+        if (c.decodeWhenDrawn) {
             EXPECT_TRUE(texture->isAwaitingPixels()) << file << " waits for its first draw";
+        }
         if (program)
             s->setProgramState(ProgramState::create(program.get()));
         scene->addChild(s);
