@@ -2,7 +2,7 @@
 // the splash, the five phases and the whole contest show to the result and back to the map, with
 // the tour's own inputs (apps/velvet/scripts/tour.txt). Wall time against game time (frames x 1/60
 // s), with drawing off and with the headless default (frames drawn only when their pixels are
-// read). The tour's screenshots are left out: a player takes none, and the runner's own figure
+// read, images decoded only when drawn). The tour's screenshots are left out: a player takes none, and the runner's own figure
 // covers them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -96,8 +96,7 @@ void BM_Playthrough(benchmark::State& state) {
     state.counters["x_real_time"] = wall > 0 ? game / wall : 0;
     state.counters["peak_texture_MB"] = peakTexture / (1 << 20);
     state.counters["map_texture_MB"] = endTexture / (1 << 20);
-    // Frames actually drawn: on demand, the frame owed before each input event and the game's
-    // own captures.
+    // Frames actually drawn: on demand, only those the game's own captures read.
     state.counters["drawn_frames"] = drawn / static_cast<double>(state.iterations());
     static bool printed = false;
     if (!printed) {

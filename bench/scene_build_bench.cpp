@@ -1,13 +1,19 @@
 // Building every scene of the game on a headless GL context, cold (texture cache empty: every
 // PNG decoded and uploaded) and warm (every texture cached), against libpng decoding the same
-// PNGs alone in the same run; with the texture bytes the cache holds after a cold build.
+// PNGs alone in the same run; with the texture bytes the cache holds after a cold build. The
+// cold build's parts are measured on their own too: the engine's decode of the same PNGs
+// (premultiplied), and the upload of the decoded images as textures.
 #include <benchmark/benchmark.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/SceneBench.h"
 #include "engine/base/Random.h"
+#include "engine/render/Image.h"
+#include "engine/render/Texture2D.h"
 #include "game/contest/Contest_View.h"
 #include "game/contest/Judge_View.h"
 #include "game/contest/Result_View.h"
@@ -115,6 +121,42 @@ void decodeAlone(benchmark::State& state, const SceneCase& c) {
     state.counters["file_MB"] = scenebench::fileMB(pngs);
 }
 
+void decodeEngine(benchmark::State& state, const SceneCase& c) {
+    scenebench::engine();
+    ve::RefPtr<ve::Scene> scene(build(c));
+    const std::vector<std::string> pngs = scenebench::scenePngs(scene.get());
+    discard(scene);
+    for (auto _ : state) {
+        for (const std::string& path : pngs) {
+            std::optional<ve::Image> image = ve::Image::decodePngFile(path);
+            benchmark::DoNotOptimize(image);
+        }
+    }
+    state.counters["images"] = static_cast<double>(pngs.size());
+}
+
+void upload(benchmark::State& state, const SceneCase& c) {
+    scenebench::engine();
+    ve::RefPtr<ve::Scene> scene(build(c));
+    std::vector<ve::Image> images;
+    for (const std::string& path : scenebench::scenePngs(scene.get())) {
+        if (std::optional<ve::Image> image = ve::Image::decodePngFile(path))
+            images.push_back(std::move(*image));
+    }
+    discard(scene);
+    std::vector<ve::RefPtr<ve::Texture2D>> textures;
+    for (auto _ : state) {
+        for (const ve::Image& image : images)
+            textures.emplace_back(ve::Texture2D::createWithImage(image));
+        finishGl();
+        state.PauseTiming();
+        textures.clear();
+        ve::AutoreleasePool::instance().drain();
+        state.ResumeTiming();
+    }
+    state.counters["images"] = static_cast<double>(images.size());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -125,6 +167,10 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("BuildWarm/" + name).c_str(), buildWarm, c)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(("DecodeLibpng/" + name).c_str(), decodeAlone, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("DecodeEngine/" + name).c_str(), decodeEngine, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("Upload/" + name).c_str(), upload, c)
             ->Unit(benchmark::kMillisecond);
     }
     benchmark::Initialize(&argc, argv);

@@ -3,7 +3,8 @@
 // texture (the image or the placeholder) with a sane size, and a second request gives the same
 // one, and a trim (oFFs + vpAg) it reports places the stored pixels inside the whole image.
 // With a headless GL context the pixels are uploaded too; without one only the header is read.
-// Broken contracts trap.
+// Broken contracts trap. The engine's decode is checked against the plain reference decode
+// (libpng's simplified reader, then premultiplied) byte for byte.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/base/ImageInfo.h"
@@ -21,6 +23,7 @@
 #include "engine/render/Image.h"
 #include "engine/render/TextureCache.h"
 #include "fuzz/FuzzSupport.h"
+#include "tests/support/PngSamples.h"
 
 namespace {
 
@@ -68,12 +71,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::require(layout->logicalSize.width <= ve::Image::kMaxSide || !layout->isTrimmed());
     }
 
-    // The same bytes decoded directly agree with what the cache made of them.
-    if (auto image = ve::Image::decodePng(data, size)) {
+    // The same bytes decoded directly agree with what the cache made of them, and with the
+    // plain reference decode: the same files refused, the same premultiplied bytes.
+    std::optional<ve::Image> image = ve::Image::decodePng(data, size);
+    std::optional<ve::Image> reference = ve::test::referenceDecode(data, size);
+    fuzz::require(image.has_value() == reference.has_value());
+    if (image) {
         fuzz::require(image->pixels.size() ==
                       static_cast<size_t>(image->width) * image->height * 4);
         fuzz::require(texture != cache.placeholder());
         fuzz::require(texture->getPixelsWide() == image->width);
+        fuzz::require(image->width == reference->width && image->height == reference->height);
+        fuzz::require(image->pixels == reference->pixels);
     }
     cache.removeAllTextures();
     ve::AutoreleasePool::instance().drain();

@@ -1,13 +1,16 @@
-// PNG decoding and encoding through libpng's simplified API, which contains libpng's errors
-// (its longjmp) inside each call, so malformed input only ever yields a failed result.
+// PNG decoding (libpng row by row, premultiplied as each row arrives) and encoding (libpng's
+// simplified API). libpng's errors (its longjmp) stay inside each call, so malformed input only
+// ever yields a failed result.
 #include "engine/render/Image.h"
 
 #include <png.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <bit>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -46,9 +49,144 @@ void Image::flipVertically() {
     }
 }
 
-std::optional<Image> Image::decodePng(const uint8_t* data, size_t size) {
-    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0)
-        return std::nullopt;
+namespace {
+
+// The bytes one decode reads and what became of it. It lives in the caller's frame, outside
+// the frames libpng's errors jump out of.
+struct PngRead {
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    bool headerRead = false;
+    bool sizeRefused = false;
+    bool general = false;  // 16-bit files: left to libpng's simplified reader
+    char message[160] = {};
+};
+
+void readFromMemory(png_structp png, png_bytep out, size_t need) {
+    auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (read->size < need)
+        png_error(png, "read beyond end of data");
+    std::memcpy(out, read->data, need);
+    read->data += need;
+    read->size -= need;
+}
+
+[[noreturn]] void onPngError(png_structp png, png_const_charp message) {
+    auto* read = static_cast<PngRead*>(png_get_error_ptr(png));
+    std::snprintf(read->message, sizeof read->message, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// The alpha bytes of two RGBA8 pixels read as one 64-bit word.
+constexpr uint64_t kAlphaBytes =
+    std::endian::native == std::endian::little ? 0xff000000ff000000ull : 0x000000ff000000ffull;
+
+// Premultiplies `count` RGBA8 pixels in place, each channel as premultiplyChannel does. Runs
+// of pixels that are all zero or all opaque stay as they are (the formula gives back the same
+// bytes): nearly all of an image, so those are only read, sixteen pixels at a time, then four.
+void premultiplyPixels(uint8_t* p, size_t count) {
+    auto unchanged = [](const uint8_t* run, size_t bytes) {
+        uint64_t any = 0, all = ~uint64_t{0};
+        for (size_t k = 0; k < bytes; k += 8) {
+            uint64_t w;
+            std::memcpy(&w, run + k, 8);
+            any |= w;
+            all &= w;
+        }
+        return any == 0 || (all & kAlphaBytes) == kAlphaBytes;
+    };
+    auto premultiply = [](uint8_t* px, size_t n) {
+        for (size_t k = 0; k < n; ++k, px += 4) {
+            uint8_t a = px[3];
+            px[0] = premultiplyChannel(px[0], a);
+            px[1] = premultiplyChannel(px[1], a);
+            px[2] = premultiplyChannel(px[2], a);
+        }
+    };
+    size_t i = 0;
+    for (; i + 16 <= count; i += 16, p += 64) {
+        if (unchanged(p, 64))
+            continue;
+        for (int k = 0; k < 64; k += 16) {
+            if (!unchanged(p + k, 16))
+                premultiply(p + k, 4);
+        }
+    }
+    premultiply(p, count - i);
+}
+
+// Decodes up to 8-bit files row by row straight into the image, premultiplying each row while
+// it is still in cache. The transformations are the ones libpng's simplified reader makes for
+// PNG_FORMAT_RGBA, in its order (expand palettes, low depths and tRNS; grey to RGB; alpha mode
+// and gamma for sRGB output; opaque alpha added; unused chunks skipped; interlace handling),
+// so the pixels are the same bytes it gives. False on any libpng error, on a refused size
+// and for 16-bit files (`read.general`); nothing here may own resources: errors longjmp out.
+bool decodeDirect(png_structp png, png_infop info, PngRead& read, Image& image) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_read_fn(png, &read, &readFromMemory);
+    png_set_benign_errors(png, 1);
+    png_read_info(png, info);
+    read.headerRead = true;
+    const png_uint_32 width = png_get_image_width(png, info);
+    const png_uint_32 height = png_get_image_height(png, info);
+    if (width == 0 || height == 0 || width > static_cast<png_uint_32>(Image::kMaxSide) ||
+        height > static_cast<png_uint_32>(Image::kMaxSide)) {
+        read.sizeRefused = true;
+        std::snprintf(read.message, sizeof read.message, "PNG size %ux%u refused", width, height);
+        return false;
+    }
+    const int colorType = png_get_color_type(png, info);
+    if (png_get_bit_depth(png, info) > 8) {
+        read.general = true;
+        return false;
+    }
+    int transparent = 0;
+    png_get_tRNS(png, info, nullptr, &transparent, nullptr);
+    png_set_expand(png);
+    if ((colorType & PNG_COLOR_MASK_COLOR) == 0)
+        png_set_gray_to_rgb(png);
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    if ((colorType & PNG_COLOR_MASK_ALPHA) == 0 && transparent == 0)
+        png_set_add_alpha(png, 0xff, PNG_FILLER_AFTER);
+    png_set_alpha_mode_fixed(png, PNG_ALPHA_PNG, PNG_DEFAULT_sRGB);
+    static const png_byte kImageChunks[] = {'b', 'K', 'G', 'D', 0, 'c', 'H', 'R', 'M', 0,
+                                            'g', 'A', 'M', 'A', 0, 'i', 'C', 'C', 'P', 0,
+                                            's', 'B', 'I', 'T', 0, 's', 'R', 'G', 'B', 0};
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, kImageChunks,
+                                static_cast<int>(sizeof kImageChunks / 5));
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const size_t stride = static_cast<size_t>(width) * 4;
+    if (png_get_rowbytes(png, info) != stride || png_get_bit_depth(png, info) != 8 ||
+        png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB_ALPHA)
+        png_error(png, "unexpected transformations");
+    image.width = static_cast<int>(width);
+    image.height = static_cast<int>(height);
+    image.pixels.resize(stride * height);
+    uint8_t* const first = image.pixels.data();
+    if (passes == 1) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            uint8_t* row = first + y * stride;
+            png_read_row(png, row, nullptr);
+            premultiplyPixels(row, width);
+        }
+        return true;
+    }
+    // Interlaced: the later passes fill in earlier rows, so premultiply once all are in.
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, first + y * stride, nullptr);
+    }
+    premultiplyPixels(first, static_cast<size_t>(width) * height);
+    return true;
+}
+
+// 16-bit files through libpng's simplified reader, which also makes their gamma sRGB.
+std::optional<Image> decodeGeneral(const uint8_t* data, size_t size) {
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
@@ -57,7 +195,8 @@ std::optional<Image> Image::decodePng(const uint8_t* data, size_t size) {
         png_image_free(&png);
         return std::nullopt;
     }
-    if (png.width == 0 || png.height == 0 || png.width > kMaxSide || png.height > kMaxSide) {
+    if (png.width == 0 || png.height == 0 || png.width > Image::kMaxSide ||
+        png.height > Image::kMaxSide) {
         VE_LOGW("image", "PNG size %ux%u refused", png.width, png.height);
         png_image_free(&png);
         return std::nullopt;
@@ -73,26 +212,61 @@ std::optional<Image> Image::decodePng(const uint8_t* data, size_t size) {
         return std::nullopt;
     }
     png_image_free(&png);
-    for (size_t i = 0; i < image.pixels.size(); i += 4) {
-        uint8_t a = image.pixels[i + 3];
-        if (a == 255)
-            continue;
-        image.pixels[i] = premultiplyChannel(image.pixels[i], a);
-        image.pixels[i + 1] = premultiplyChannel(image.pixels[i + 1], a);
-        image.pixels[i + 2] = premultiplyChannel(image.pixels[i + 2], a);
-    }
+    premultiplyPixels(image.pixels.data(), image.pixels.size() / 4);
     return image;
 }
 
+}  // namespace
+
+std::optional<Image> Image::decodePng(const uint8_t* data, size_t size) {
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+        return std::nullopt;
+    PngRead read;
+    read.data = data;
+    read.size = size;
+    png_structp png =
+        png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, &onPngError, &onPngWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        VE_LOGW("image", "PNG decoding: out of memory");
+        return std::nullopt;
+    }
+    Image image;
+    bool ok = decodeDirect(png, info, read, image);
+    png_destroy_read_struct(&png, &info, nullptr);
+    if (ok)
+        return image;
+    if (read.general)
+        return decodeGeneral(data, size);
+    if (read.sizeRefused)
+        VE_LOGW("image", "%s", read.message);
+    else
+        VE_LOGW("image", read.headerRead ? "bad PNG data: %s" : "bad PNG header: %s", read.message);
+    return std::nullopt;
+}
+
 std::optional<Image> Image::decodePngFile(const std::string& fullPath) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in)
+    // The whole file in one read, sized from the open handle (and grown should the file have
+    // grown since).
+    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    if (!file)
         return std::nullopt;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad())
+    struct stat info;
+    size_t expected = ::fstat(::fileno(file), &info) == 0 && info.st_size > 0
+                          ? static_cast<size_t>(info.st_size)
+                          : 0;
+    std::vector<uint8_t> bytes(expected + 1);
+    size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+    while (got == bytes.size() && !std::ferror(file)) {
+        bytes.resize(bytes.size() * 2);
+        got += std::fread(bytes.data() + got, 1, bytes.size() - got, file);
+    }
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
         return std::nullopt;
-    return decodePng(bytes.data(), bytes.size());
+    return decodePng(bytes.data(), got);
 }
 
 std::optional<std::vector<uint8_t>> Image::encodePng() const {

@@ -1,6 +1,9 @@
 // Texture creation, upload and deletion in the context that made it.
 #include "engine/render/Texture2D.h"
 
+#include <bit>
+#include <cstring>
+
 #include "engine/base/Log.h"
 #include "engine/render/GLHeaders.h"
 #include "engine/render/GLSurface.h"
@@ -27,14 +30,30 @@ GLuint makeGLTexture(int w, int h, const void* pixels) {
     return name;
 }
 
-// Every alpha byte 255 (RGBA8): the texture never needs blending at full opacity.
+// Every alpha byte 255 (RGBA8): the texture never needs blending at full opacity. Read eight
+// bytes (two pixels) at a time, stopping at the first pixel that is not opaque.
 bool allOpaque(const Image& image) {
+    constexpr uint64_t kAlphaBytes =
+        std::endian::native == std::endian::little ? 0xff000000ff000000ull : 0x000000ff000000ffull;
+    constexpr size_t kBlock = 64;  // bytes checked between early exits
     const uint8_t* p = image.pixels.data();
-    const uint8_t* end = p + image.pixels.size();
-    uint8_t all = 255;
-    for (p += 3; p < end; p += 4)
-        all &= *p;
-    return all == 255;
+    const size_t size = image.pixels.size();
+    size_t i = 0;
+    for (; i + kBlock <= size; i += kBlock) {
+        uint64_t all = kAlphaBytes;
+        for (size_t k = 0; k < kBlock; k += 8) {
+            uint64_t w;
+            std::memcpy(&w, p + i + k, 8);
+            all &= w;
+        }
+        if ((all & kAlphaBytes) != kAlphaBytes)
+            return false;
+    }
+    for (i += 3; i < size; i += 4) {
+        if (p[i] != 255)
+            return false;
+    }
+    return true;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "engine/base/ImageInfo.h"
 #include "engine/render/Image.h"
 #include "tests/engine/render/RenderTestUtil.h"
+#include "tests/support/PngSamples.h"
 
 namespace ve {
 namespace {
@@ -79,6 +80,129 @@ TEST(Image, DecodesOpaqueAndGreyFilesToRgba) {
     ASSERT_TRUE(image.has_value());
     EXPECT_EQ(image->pixel(1, 0), (Color4B{80, 80, 80, 255}));
     EXPECT_EQ(image->pixel(0, 1), (Color4B{160, 160, 160, 255}));
+}
+
+// Every colour type and depth decodes to the very bytes of the plain reference decode.
+class PngKinds : public ::testing::TestWithParam<test::PngSample> {};
+
+TEST_P(PngKinds, DecodeMatchesTheReferenceByteForByte) {
+    const test::PngSample& sample = GetParam();
+    std::vector<uint8_t> bytes = test::encodeSample(sample);
+    ASSERT_FALSE(bytes.empty()) << "libpng wrote no " << sample.name;
+    std::optional<Image> expected = test::referenceDecode(bytes.data(), bytes.size());
+    ASSERT_TRUE(expected.has_value());
+    std::optional<Image> decoded = Image::decodePng(bytes.data(), bytes.size());
+    ASSERT_TRUE(decoded.has_value());
+    ASSERT_EQ(decoded->width, sample.width);
+    ASSERT_EQ(decoded->height, sample.height);
+    ASSERT_EQ(decoded->pixels.size(), expected->pixels.size());
+    for (int y = 0; y < sample.height; ++y) {
+        for (int x = 0; x < sample.width; ++x) {
+            ASSERT_EQ(decoded->pixel(x, y), expected->pixel(x, y)) << "at " << x << "," << y;
+        }
+    }
+}
+
+TEST_P(PngKinds, TruncatedFileIsRefusedLikeTheReference) {
+    std::vector<uint8_t> bytes = test::encodeSample(GetParam());
+    ASSERT_GT(bytes.size(), 60u);
+    bytes.resize(bytes.size() * 2 / 3);
+    EXPECT_EQ(Image::decodePng(bytes.data(), bytes.size()).has_value(),
+              test::referenceDecode(bytes.data(), bytes.size()).has_value());
+    EXPECT_FALSE(Image::decodePng(bytes.data(), bytes.size()).has_value());
+}
+
+constexpr int kGrey = PNG_COLOR_TYPE_GRAY, kGreyAlpha = PNG_COLOR_TYPE_GRAY_ALPHA,
+              kRgb = PNG_COLOR_TYPE_RGB, kRgba = PNG_COLOR_TYPE_RGB_ALPHA,
+              kPalette = PNG_COLOR_TYPE_PALETTE;
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryKind, PngKinds,
+    ::testing::Values(
+        test::PngSample{"Grey1", kGrey, 1}, test::PngSample{"Grey2", kGrey, 2},
+        test::PngSample{"Grey4", kGrey, 4}, test::PngSample{"Grey8", kGrey, 8},
+        test::PngSample{"Grey16", kGrey, 16}, test::PngSample{"Grey2Trns", kGrey, 2, false, true},
+        test::PngSample{"Grey8Trns", kGrey, 8, false, true},
+        test::PngSample{"Grey16Trns", kGrey, 16, false, true},
+        test::PngSample{"GreyAlpha8", kGreyAlpha, 8},
+        test::PngSample{"GreyAlpha16", kGreyAlpha, 16}, test::PngSample{"Rgb8", kRgb, 8},
+        test::PngSample{"Rgb16", kRgb, 16}, test::PngSample{"Rgb8Trns", kRgb, 8, false, true},
+        test::PngSample{"Rgb16Trns", kRgb, 16, false, true},
+        test::PngSample{"Palette1", kPalette, 1}, test::PngSample{"Palette2", kPalette, 2},
+        test::PngSample{"Palette4", kPalette, 4}, test::PngSample{"Palette8", kPalette, 8},
+        test::PngSample{"Palette1Trns", kPalette, 1, false, true},
+        test::PngSample{"Palette4Trns", kPalette, 4, false, true},
+        test::PngSample{"Palette8Trns", kPalette, 8, false, true},
+        test::PngSample{"Rgba8", kRgba, 8}, test::PngSample{"Rgba16", kRgba, 16},
+        test::PngSample{"Rgba8Interlaced", kRgba, 8, true},
+        test::PngSample{"Rgba16Interlaced", kRgba, 16, true},
+        test::PngSample{"Palette4TrnsInterlaced", kPalette, 4, true, true},
+        test::PngSample{"GreyAlpha8Interlaced", kGreyAlpha, 8, true},
+        test::PngSample{"Grey1Interlaced", kGrey, 1, true},
+        // Gamma chunks: a linear file is converted to sRGB, one near sRGB is left alone.
+        test::PngSample{"Rgba8Linear", kRgba, 8, false, false, 100000},
+        test::PngSample{"Rgb8Gamma22", kRgb, 8, false, false, 45455},
+        test::PngSample{"Grey8Gamma", kGrey, 8, false, true, 80000},
+        test::PngSample{"Palette8TrnsLinear", kPalette, 8, false, true, 100000},
+        test::PngSample{"Rgba16Gamma22", kRgba, 16, false, false, 45455},
+        test::PngSample{"Rgba8Srgb", kRgba, 8, false, false, 0, true},
+        // Widths that leave pixels after the last run of four, and a single pixel.
+        test::PngSample{"Rgba8Narrow", kRgba, 8, false, false, 0, false, 7, 5},
+        test::PngSample{"GreyAlpha8OnePixel", kGreyAlpha, 8, false, false, 0, false, 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Runs of four pixels that are all transparent or all opaque are skipped, whatever their
+// colour bytes; a run mixing them, or transparent with colour left in it, is premultiplied.
+TEST(Image, PremultipliesEveryRunOfPixelsWhateverItsNeighbours) {
+    const Color4B kinds[] = {{0, 0, 0, 0},         {9, 200, 30, 0},     {90, 20, 255, 255},
+                             {255, 255, 255, 255}, {200, 100, 50, 128}, {255, 0, 255, 1}};
+    // Every pair of kinds, each filling one half of a run of four, in straight alpha.
+    Image straight(4 * 36 + 3, 1);
+    int x = 0;
+    for (const Color4B& a : kinds) {
+        for (const Color4B& b : kinds) {
+            straight.setPixel(x++, 0, a), straight.setPixel(x++, 0, a);
+            straight.setPixel(x++, 0, b), straight.setPixel(x++, 0, b);
+        }
+    }
+    straight.setPixel(x++, 0, kinds[1]), straight.setPixel(x++, 0, kinds[4]);
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(straight.width);
+    png.height = 1;
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_get_memory_size(png, size, 0, straight.pixels.data(), 0, nullptr));
+    std::vector<uint8_t> bytes(size);
+    ASSERT_TRUE(png_image_write_to_memory(&png, bytes.data(), &size, 0, straight.pixels.data(), 0,
+                                          nullptr));
+    auto decoded = Image::decodePng(bytes.data(), size);
+    ASSERT_TRUE(decoded.has_value());
+    for (int i = 0; i < straight.width; ++i) {
+        Color4B s = straight.pixel(i, 0);
+        EXPECT_EQ(decoded->pixel(i, 0), test::premul(s.r, s.g, s.b, s.a)) << "pixel " << i;
+    }
+}
+
+TEST(Image, DecodePngFileReadsTheWholeFile) {
+    fs::path dir = fs::temp_directory_path() / ("ve_image_file_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    std::vector<uint8_t> bytes =
+        test::encodeSample({"Rgba8", kRgba, 8, false, false, 0, false, 300, 200});
+    ASSERT_FALSE(bytes.empty());
+    {
+        std::ofstream out(dir / "big.png", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    auto fromFile = Image::decodePngFile((dir / "big.png").string());
+    auto fromMemory = Image::decodePng(bytes.data(), bytes.size());
+    ASSERT_TRUE(fromFile.has_value() && fromMemory.has_value());
+    EXPECT_EQ(fromFile->pixels, fromMemory->pixels);
+    EXPECT_FALSE(Image::decodePngFile((dir / "missing.png").string()).has_value());
+    EXPECT_FALSE(Image::decodePngFile(dir.string()).has_value()) << "a folder is no image";
+    fs::remove_all(dir);
 }
 
 uint32_t be32(const uint8_t* p) {

@@ -49,6 +49,27 @@ TEST(TextureOpacity, KnownAtLoadFromEveryAlpha) {
     AutoreleasePool::instance().drain();
 }
 
+// Opacity is every pixel's: one translucent pixel anywhere, in images of sizes that fill the
+// scan's blocks exactly or leave pixels over, makes the texture translucent.
+TEST(TextureOpacity, OneTranslucentPixelAnywhereCounts) {
+    const int sizes[][2] = {{1, 1}, {3, 5}, {16, 1}, {17, 3}, {64, 64}, {33, 7}};
+    for (const auto& size : sizes) {
+        const int w = size[0], h = size[1], count = w * h;
+        for (int hole : {-1, 0, count / 2, count - 1}) {
+            for (uint8_t alpha : {uint8_t{0}, uint8_t{254}}) {
+                Image image(w, h, {10, 20, 30, 255});
+                if (hole >= 0)
+                    image.pixels[static_cast<size_t>(hole) * 4 + 3] = alpha;
+                RefPtr<Texture2D> texture = Texture2D::createWithImage(image);
+                ASSERT_TRUE(texture);
+                EXPECT_EQ(texture->isOpaque(), hole < 0)
+                    << w << "x" << h << ", pixel " << hole << " of alpha " << int{alpha};
+            }
+        }
+    }
+    AutoreleasePool::instance().drain();
+}
+
 struct BlendCase {
     std::string name;
     bool hole;        // texture with a transparent pixel
