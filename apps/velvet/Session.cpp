@@ -146,6 +146,8 @@ void Session::step() {
     desktop_->tick(kFrame);
     ve::Director::getInstance()->mainLoop(kFrame);
     ++frames_;
+    if (afterFrame_)
+        afterFrame_();
 }
 
 void Session::frames(int64_t count) {

@@ -64,6 +64,9 @@ public:
     uint64_t frameCount() const { return frames_; }
     // Called at the start of every frame (the window's events and pacing).
     void setBeforeFrame(std::function<void()> hook) { beforeFrame_ = std::move(hook); }
+    // Called at the end of every frame, once the director's frame is done (benchmarks that
+    // draw or inspect the frame as it stands).
+    void setAfterFrame(std::function<void()> hook) { afterFrame_ = std::move(hook); }
 
     // --- Input (design points, one finger) ---
     void touch(ve::EventTouch::EventCode code, const ve::Vec2& point);
@@ -108,6 +111,7 @@ private:
     std::unique_ptr<DesktopHost> desktop_;
     GameApp* app_ = nullptr;
     std::function<void()> beforeFrame_;
+    std::function<void()> afterFrame_;
     uint64_t frames_ = 0;
     bool background_ = false;
     bool quit_ = false;

@@ -1,6 +1,7 @@
 // Shader compilation, linking and uniform lookup.
 #include "engine/render/GLProgram.h"
 
+#include <cstring>
 #include <vector>
 
 #include "engine/base/Log.h"
@@ -44,6 +45,9 @@ GLuint compile(GLenum type, const std::string& source) {
     return shader;
 }
 
+// Bumped by forgetHeldUniforms: a program whose epoch is older holds nothing known.
+uint64_t gUniformEpoch = 0;
+
 }  // namespace
 
 GLProgram* GLProgram::createWithSources(const std::string& vertexSource,
@@ -79,6 +83,7 @@ bool GLProgram::build() {
     if (context == 0 || failedContextId_ == context)
         return false;
     uniforms_.clear();
+    held_.clear();
     name_ = 0;
     GLuint vs = compile(GL_VERTEX_SHADER, vertexSource_);
     GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource_) : 0;
@@ -135,6 +140,33 @@ int GLProgram::getUniformLocation(const std::string& name) {
     GLint location = glGetUniformLocation(name_, name.c_str());
     uniforms_.emplace(name, location);
     return location;
+}
+
+bool GLProgram::uniformNeedsUpload(int location, const void* data, size_t bytes) {
+    if (location < 0 || bytes > sizeof(Held::bytes))
+        return true;
+    if (heldEpoch_ != gUniformEpoch) {
+        held_.clear();
+        heldEpoch_ = gUniformEpoch;
+    }
+    for (Held& h : held_) {
+        if (h.location != location)
+            continue;
+        if (h.size == bytes && std::memcmp(h.bytes, data, bytes) == 0)
+            return false;
+        h.size = static_cast<uint8_t>(bytes);
+        std::memcpy(h.bytes, data, bytes);
+        return true;
+    }
+    Held& h = held_.emplace_back();
+    h.location = location;
+    h.size = static_cast<uint8_t>(bytes);
+    std::memcpy(h.bytes, data, bytes);
+    return true;
+}
+
+void GLProgram::forgetHeldUniforms() {
+    ++gUniformEpoch;
 }
 
 }  // namespace ve

@@ -1,11 +1,14 @@
 // A GL shader program from vertex and fragment sources: compiled and linked in the current
 // context (errors logged), rebuilt in a new context when the old one has gone; attribute
-// locations fixed for the engine's vertex layout; uniform locations looked up once by name.
+// locations fixed for the engine's vertex layout; uniform locations looked up once by name; the
+// uniform values uploaded through it remembered, so a value the program holds is not sent again.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/base/Ref.h"
 
@@ -43,6 +46,15 @@ public:
     // Counts successful builds, so cached uniform locations know when to look again.
     uint32_t buildCount() const { return buildCount_; }
 
+    // Whether `bytes` of `data` must be uploaded to the uniform at `location` (at most 64, a
+    // mat4): false when they are what the program was last given there through this call (then
+    // nothing need be sent); true otherwise, and they are remembered as held from then on. The
+    // caller uploads when told to. A rebuild, or forgetHeldUniforms, forgets everything held.
+    bool uniformNeedsUpload(int location, const void* data, size_t bytes);
+    // Forgets what every program holds: after GL work that may have set uniforms behind the
+    // engine's back.
+    static void forgetHeldUniforms();
+
     GLProgram() = default;
 
 private:
@@ -56,6 +68,13 @@ private:
     uint32_t buildCount_ = 0;
     bool usesMvp_ = false;
     std::unordered_map<std::string, int> uniforms_;
+    struct Held {
+        int location;
+        uint8_t size;
+        unsigned char bytes[64];
+    };
+    std::vector<Held> held_;
+    uint64_t heldEpoch_ = 0;  // forgetHeldUniforms calls seen
 };
 
 }  // namespace ve

@@ -93,6 +93,10 @@ void GLRenderer::beginFrame() {
         depth_ = 0;
     }
     passes_[0]->queue.clear();
+    if (record_) {
+        record_->clear();
+        record_->clearColor = clearColor_;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, frameFramebuffer_);
     glViewport(0, 0, frameWide_, frameHigh_);
     glDisable(GL_SCISSOR_TEST);
@@ -161,6 +165,12 @@ void GLRenderer::endTarget() {
     glViewport(0, 0, w, h);
 }
 
+std::optional<Rect> GLRenderer::passWorld() const {
+    if (depth_ > 0 && passes_[depth_]->target)
+        return passes_[depth_]->target->getProjectionRect();
+    return Rect(Vec2::ZERO, designSize_);
+}
+
 std::optional<Image> GLRenderer::readFrame() const {
     if (contextId_ != GLSurface::currentContextId()) {
         VE_LOGE("render", "frame read-back outside the renderer's context");
@@ -170,6 +180,11 @@ std::optional<Image> GLRenderer::readFrame() const {
 }
 
 void GLRenderer::invalidateState() {
+    forgetBoundState();
+    GLProgram::forgetHeldUniforms();
+}
+
+void GLRenderer::forgetBoundState() {
     boundProgram_ = nullptr;
     boundTexture_ = 0xffffffff;
     boundBlend_ = {0xffffffff, 0xffffffff};
@@ -211,7 +226,7 @@ void GLRenderer::bindVertexSegment(uint32_t segment) {
 }
 
 void GLRenderer::restorePassState(uint32_t framebuffer, int w, int h) {
-    invalidateState();
+    forgetBoundState();
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
@@ -282,8 +297,10 @@ void GLRenderer::drawStep(const RenderQueue::Step& step, const float* mvp, Stats
             return;
         boundProgram_ = program;
         if (program->usesMvp()) {
+            // Programs keep their uniforms: the matrix goes up only when the pass's differs.
             GLint loc = program->getUniformLocation(GLProgram::kUniformMVPMatrix);
-            glUniformMatrix4fv(loc, 1, GL_FALSE, mvp);
+            if (program->uniformNeedsUpload(loc, mvp, 16 * sizeof(float)))
+                glUniformMatrix4fv(loc, 1, GL_FALSE, mvp);
         }
     }
     if (step.state && step.state->hasUniforms())
@@ -313,6 +330,13 @@ void GLRenderer::drawStep(const RenderQueue::Step& step, const float* mvp, Stats
         uint32_t local = first - segment * kSegmentQuads;
         uint32_t n = std::min(remaining, kSegmentQuads - local);
         bindVertexSegment(segment);
+        if (record_) {
+            FrameRecord::Draw& draw = record_->draws.emplace_back();
+            draw.pass = recordPass_;
+            FrameRecord::readDrawState(draw);
+            const Vertex* v = uploaded_.data() + size_t{first} * 4;
+            draw.vertices.assign(v, v + size_t{n} * 4);
+        }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n * 6), GL_UNSIGNED_SHORT,
                        reinterpret_cast<const void*>(uintptr_t{local} * 6 * 2));
         ++stats.drawCalls;
@@ -335,6 +359,13 @@ void GLRenderer::drawPass(RenderQueue& queue, uint32_t framebuffer, int w, int h
     stats.culledQuads = queue.culledQuads();
 
     restorePassState(framebuffer, w, h);
+    const uint32_t savedRecordPass = recordPass_;
+    if (record_) {
+        FrameRecord::Pass& pass = record_->passes.emplace_back();
+        FrameRecord::readPassState(pass);
+        pass.frame = &queue == &passes_[0]->queue;
+        recordPass_ = static_cast<uint32_t>(record_->passes.size() - 1);
+    }
     uploadVertices(queue);
     uint32_t myUpload = uploads_;
     float mvp[16];
@@ -353,8 +384,14 @@ void GLRenderer::drawPass(RenderQueue& queue, uint32_t framebuffer, int w, int h
                 break;
             case RenderQueue::StepKind::Custom: {
                 auto& work = queue.custom(step.custom);
+                if (record_)
+                    ++record_->passes[recordPass_].customSteps;
+                const uint32_t pass = recordPass_;
                 if (work)
                     work();
+                recordPass_ = pass;
+                // Custom work may have set uniforms of its own.
+                GLProgram::forgetHeldUniforms();
                 restorePassState(framebuffer, w, h);
                 drawingProjection_ = projection;
                 // Work that drew a render target replaced the vertex buffer's contents.
@@ -367,6 +404,7 @@ void GLRenderer::drawPass(RenderQueue& queue, uint32_t framebuffer, int w, int h
         }
     }
     glDisable(GL_SCISSOR_TEST);
+    recordPass_ = savedRecordPass;
     passStats_ = stats;
     drawingProjection_ = savedProjection;
     scissorStack_ = std::move(savedScissors);

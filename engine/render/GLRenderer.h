@@ -9,6 +9,7 @@
 
 #include "engine/base/Color.h"
 #include "engine/base/Ref.h"
+#include "engine/render/FrameRecord.h"
 #include "engine/render/GLProgram.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderTarget.h"
@@ -46,6 +47,7 @@ public:
     void addCustom(float globalZ, std::function<void()> work) override;
     void beginTarget(RenderTarget* target) override;
     void endTarget() override;
+    std::optional<Rect> passWorld() const override;
     // The frame target's pixels; nullopt when the renderer's context is not current.
     std::optional<Image> readFrame() const override;
 
@@ -54,8 +56,13 @@ public:
     const Stats& lastPassStats() const { return passStats_; }
     // The projection of the pass being drawn (for custom work).
     const Projection& currentProjection() const { return drawingProjection_; }
-    // Forget the cached GL state (after GL work done behind the renderer's back).
+    // Forget the cached GL state (after GL work done behind the renderer's back), the uniform
+    // values programs hold included.
     void invalidateState();
+    // While set, every frame's GL work goes into `record`, emptied at beginFrame: each pass
+    // drawn until endFrame and each draw call with its state read back from GL (for probes
+    // that replay a frame, and tests). Null, the default, records nothing. Not owned.
+    void setFrameRecord(FrameRecord* record) { record_ = record; }
 
 private:
     GLRenderer() = default;
@@ -70,6 +77,8 @@ private:
     void uploadVertices(const RenderQueue& queue);
     void bindVertexSegment(uint32_t segment);
     void restorePassState(uint32_t framebuffer, int w, int h);
+    // The bindings the renderer believes GL has (program, texture, blend, vertex segment).
+    void forgetBoundState();
     // One draw step of a pass: program (with the pass's matrix), uniforms, texture, blend,
     // then the quads, split at the vertex segments.
     void drawStep(const RenderQueue::Step& step, const float* mvp, Stats& stats);
@@ -105,6 +114,9 @@ private:
     std::vector<Rect> scissorStack_;
 
     Stats frameStats_, passStats_;
+
+    FrameRecord* record_ = nullptr;
+    uint32_t recordPass_ = 0;  // the record's pass being drawn
 };
 
 }  // namespace ve

@@ -99,33 +99,42 @@ void ProgramState::apply() {
         int loc = locate(v.name, v.location, v.build);
         if (loc < 0)
             continue;
+        GLProgram* p = program_.get();
         switch (v.type) {
             case Type::Float:
-                glUniform1f(loc, v.f[0]);
+                if (p->uniformNeedsUpload(loc, v.f, sizeof(float)))
+                    glUniform1f(loc, v.f[0]);
                 break;
             case Type::Vec2:
-                glUniform2fv(loc, 1, v.f);
+                if (p->uniformNeedsUpload(loc, v.f, 2 * sizeof(float)))
+                    glUniform2fv(loc, 1, v.f);
                 break;
             case Type::Vec3:
-                glUniform3fv(loc, 1, v.f);
+                if (p->uniformNeedsUpload(loc, v.f, 3 * sizeof(float)))
+                    glUniform3fv(loc, 1, v.f);
                 break;
             case Type::Vec4:
-                glUniform4fv(loc, 1, v.f);
+                if (p->uniformNeedsUpload(loc, v.f, 4 * sizeof(float)))
+                    glUniform4fv(loc, 1, v.f);
                 break;
             case Type::Mat3:
-                glUniformMatrix3fv(loc, 1, GL_FALSE, v.f);
+                if (p->uniformNeedsUpload(loc, v.f, 9 * sizeof(float)))
+                    glUniformMatrix3fv(loc, 1, GL_FALSE, v.f);
                 break;
             case Type::Mat4:
-                glUniformMatrix4fv(loc, 1, GL_FALSE, v.f);
+                if (p->uniformNeedsUpload(loc, v.f, 16 * sizeof(float)))
+                    glUniformMatrix4fv(loc, 1, GL_FALSE, v.f);
                 break;
             case Type::Int:
-                glUniform1i(loc, v.i);
+                if (p->uniformNeedsUpload(loc, &v.i, sizeof(int)))
+                    glUniform1i(loc, v.i);
                 break;
             case Type::Texture:
                 glActiveTexture(GL_TEXTURE0 + v.i);
                 glBindTexture(GL_TEXTURE_2D, v.texture ? v.texture->getName() : 0);
                 glActiveTexture(GL_TEXTURE0);
-                glUniform1i(loc, v.i);
+                if (p->uniformNeedsUpload(loc, &v.i, sizeof(int)))
+                    glUniform1i(loc, v.i);
                 break;
         }
     }

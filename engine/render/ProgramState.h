@@ -42,7 +42,8 @@ public:
     // The stored floats of a value uniform (for tests and inspection); null when not set.
     const float* getUniformFloats(const std::string& name) const;
 
-    // Uploads the values and runs the callbacks; the program must be the current one.
+    // Uploads the values the program does not already hold (GLProgram::uniformNeedsUpload) and
+    // runs the callbacks; the program must be the current one.
     void apply();
 
     ProgramState() = default;

@@ -96,9 +96,14 @@ void RenderQueue::build(const Projection& projection, GLProgram* defaultProgram)
 
     vertices_.reserve(quads_.size() * 4);
     Rect visible = projection.world;
-    Step* open = nullptr;  // the draw step the next quad may join
+    constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t open = kNone;  // the draw step the next quad may join
     const void* openKey = nullptr;
     bool openClip = false;
+    // The clip the open step is drawn under: scissor steps that leave it as it was (a pop and a
+    // push of the same rectangle, as neighbouring scroll views give) do not break the batch.
+    bool openScissored = false;
+    Rect openVisible;
 
     for (uint32_t i : order_) {
         const Command& c = commands_[i];
@@ -116,13 +121,15 @@ void RenderQueue::build(const Projection& projection, GLProgram* defaultProgram)
                 scissors_.pop_back();
             } else {
                 step.custom = c.index;
+                open = kNone;  // custom work draws between the two
             }
             steps_.push_back(step);
-            open = nullptr;
             continue;
         }
         const Quad& q = quads_[c.index];
-        if (!overlaps(quadBounds(q), visible)) {
+        // Under a clip of no area nothing shows, whatever the quad's bounds.
+        if (visible.size.width <= 0 || visible.size.height <= 0 ||
+            !overlaps(quadBounds(q), visible)) {
             ++culled_;
             continue;
         }
@@ -131,7 +138,10 @@ void RenderQueue::build(const Projection& projection, GLProgram* defaultProgram)
         // A state with its own uniforms batches only with itself; others by program.
         const void* key = c.state && c.state->hasUniforms() ? static_cast<const void*>(c.state)
                                                             : static_cast<const void*>(program);
-        if (!open || open->texture != c.texture || open->blend != c.blend || openKey != key) {
+        const bool scissored = !scissors_.empty();
+        const bool sameClip = scissored == openScissored && (!scissored || visible == openVisible);
+        if (open == kNone || steps_[open].texture != c.texture || steps_[open].blend != c.blend ||
+            openKey != key || !sameClip) {
             Step step;
             step.kind = StepKind::Draw;
             step.blend = c.blend;
@@ -140,11 +150,13 @@ void RenderQueue::build(const Projection& projection, GLProgram* defaultProgram)
             step.program = program;
             step.firstQuad = static_cast<uint32_t>(vertices_.size() / 4);
             steps_.push_back(step);
-            open = &steps_.back();
+            open = steps_.size() - 1;
             openKey = key;
             openClip = program && !program->usesMvp();
+            openScissored = scissored;
+            openVisible = visible;
         }
-        ++open->quadCount;
+        ++steps_[open].quadCount;
         size_t at = vertices_.size();
         vertices_.resize(at + 4);
         Vertex* v = &vertices_[at];

@@ -1,6 +1,7 @@
 // The CPU half of the renderer: the commands of one pass (a frame or a render target), their
 // stable sort by global z, the culling of quads outside the pass or its scissor, the batching
-// of consecutive quads that share texture, program state and blend, and the vertex fill.
+// of consecutive quads that share texture, program state, blend and clip (scissor steps that
+// leave the clip as it was do not break a batch), and the vertex fill.
 // No GL calls, so batching is testable and measurable without a context.
 #pragma once
 

@@ -83,6 +83,11 @@ public:
     virtual void beginTarget(RenderTarget* target) { (void)target; }
     virtual void endTarget() {}
 
+    // The world rectangle of the pass being filled (the frame's design area, or the render
+    // target's projection), so drawing can skip whole subtrees of which nothing would show;
+    // nullopt when the renderer does not say (then nothing is skipped).
+    virtual std::optional<Rect> passWorld() const { return std::nullopt; }
+
     // The pixels of the frame drawn by the last endFrame (top row first, premultiplied), read
     // before it is presented; nullopt when this renderer cannot read its frame back. Renderers
     // that wrap another forward this.

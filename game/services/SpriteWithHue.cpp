@@ -136,8 +136,11 @@ void SpriteWithHue::updateColorMatrix() {
     }
 }
 
-void SpriteWithHue::hueUniformCallback(ve::GLProgram*, int location) {
+void SpriteWithHue::hueUniformCallback(ve::GLProgram* program, int location) {
     if (location < 0)
+        return;
+    // Sprites of one hue share the program: the matrix goes up only when it differs.
+    if (program && !program->uniformNeedsUpload(location, &mat_[0][0], sizeof mat_))
         return;
     glUniformMatrix3fv(location, 1, GL_FALSE, &mat_[0][0]);
 }

@@ -128,6 +128,43 @@ TEST_F(GLRendererTest, ScissorClipsAndNestedScissorsIntersect) {
     EXPECT_TRUE(near(probe(f, 60, 60), kBlue));  // after the pops nothing clips
 }
 
+TEST_F(GLRendererTest, QuadsOfNeighbouringClipsOfOneRectangleShareADrawCallAndStayClipped) {
+    renderer_->beginFrame();
+    for (int i = 0; i < 3; ++i) {  // three scroll views over the same rectangle
+        renderer_->pushScissor(0, Rect(8, 8, 32, 32));
+        renderer_->addQuad(0, rectQuad(0, 20.0f * i, 64, 16, kRed), nullptr, nullptr, {});
+        renderer_->popScissor(0);
+    }
+    renderer_->pushScissor(0, Rect(48, 0, 16, 16));
+    renderer_->addQuad(0, rectQuad(0, 0, 64, 64, kGreen), nullptr, nullptr, {});
+    renderer_->popScissor(0);
+    renderer_->addQuad(0, rectQuad(60, 60, 4, 4, kBlue), nullptr, nullptr, {});
+    renderer_->endFrame();
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, 3u);
+    Image f = frame();
+    EXPECT_TRUE(near(probe(f, 10, 10), kRed));
+    EXPECT_TRUE(near(probe(f, 30, 30), kRed));
+    EXPECT_TRUE(near(probe(f, 4, 10), kBlack));   // left of the clip
+    EXPECT_TRUE(near(probe(f, 45, 30), kBlack));  // right of it
+    EXPECT_TRUE(near(probe(f, 30, 50), kBlack));  // the third quad, above it
+    EXPECT_TRUE(near(probe(f, 56, 8), kGreen));
+    EXPECT_TRUE(near(probe(f, 56, 30), kBlack));
+    EXPECT_TRUE(near(probe(f, 62, 62), kBlue));
+}
+
+TEST_F(GLRendererTest, ThePassWorldIsTheDesignAreaOrTheTargetsProjection) {
+    EXPECT_EQ(renderer_->passWorld(), Rect(0, 0, 64, 64));
+    RefPtr<RenderTarget> target = RenderTarget::create(8, 8);
+    ASSERT_TRUE(target);
+    target->setProjectionRect(Rect(100, 200, 16, 16));
+    renderer_->beginFrame();
+    target->begin(renderer_.get());
+    EXPECT_EQ(renderer_->passWorld(), Rect(100, 200, 16, 16));
+    target->end(renderer_.get());
+    EXPECT_EQ(renderer_->passWorld(), Rect(0, 0, 64, 64));
+    renderer_->endFrame();
+}
+
 TEST_F(GLRendererTest, CustomWorkRunsInItsPlaceAndDrawingGoesOnAfterIt) {
     renderer_->beginFrame();
     renderer_->addQuad(0, rectQuad(0, 0, 64, 64, kRed), nullptr, nullptr, {});

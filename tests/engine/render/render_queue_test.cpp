@@ -136,6 +136,52 @@ TEST_F(Fixture, QuadsOutsideThePassOrTheirScissorAreCulled) {
                                         Kind::Draw}));
 }
 
+TEST_F(Fixture, QuadsUnderAClipOfNoAreaAreCulledEvenWhenTheyStraddleIt) {
+    RenderQueue q;
+    // A scroll view parked right of the pass: its clip meets the pass in no area.
+    q.pushScissor(0, Rect(200, 0, 50, 50));
+    q.addQuad(0, rectQuad(150, 10, 100, 10), texA.get(), nullptr, {});
+    q.popScissor(0);
+    // One of no height inside the pass.
+    q.pushScissor(0, Rect(10, 10, 50, 0));
+    q.addQuad(0, rectQuad(0, 0, 80, 80), texA.get(), nullptr, {});
+    q.popScissor(0);
+    q.addQuad(0, rectQuad(0, 0, 80, 80), texA.get(), nullptr, {});
+    q.build(view, mvp.get());
+    EXPECT_EQ(q.culledQuads(), 2u);
+    EXPECT_EQ(q.drawnQuads(), 1u);
+}
+
+// Which scissor steps end a batch: only those that change the clip its quads are drawn under.
+TEST_F(Fixture, ScissorStepsBreakBatchesOnlyWhereTheClipChanges) {
+    RenderQueue q;
+    const Rect page(0, 0, 60, 60);
+    for (int i = 0; i < 3; ++i) {  // neighbouring scroll views of the same rectangle
+        q.pushScissor(0, page);
+        q.addQuad(0, rectQuad(10.0f * i, 0, 10, 10), texA.get(), nullptr, {});
+        q.popScissor(0);
+    }
+    q.pushScissor(0, Rect(0, 0, 30, 30));  // another clip
+    q.addQuad(0, rectQuad(0, 0, 10, 10), texA.get(), nullptr, {});
+    q.popScissor(0);
+    q.addQuad(0, rectQuad(0, 0, 10, 10), texA.get(), nullptr, {});  // unclipped
+    q.pushScissor(0, Rect(-50, -50, 500, 500));  // wider than the pass, but a clip all the same
+    q.addQuad(0, rectQuad(0, 0, 10, 10), texA.get(), nullptr, {});
+    q.popScissor(0);
+    q.build(view, mvp.get());
+    std::vector<uint32_t> draws;
+    for (const auto& s : q.steps())
+        if (s.kind == Kind::Draw)
+            draws.push_back(s.quadCount);
+    EXPECT_EQ(draws, (std::vector<uint32_t>{3, 1, 1, 1}));
+    // Every scissor step is kept in its place, so GL's clip follows the stack.
+    size_t pushes = 0;
+    for (const auto& s : q.steps())
+        pushes += s.kind == Kind::PushScissor;
+    EXPECT_EQ(pushes, 5u);
+    EXPECT_EQ(q.steps()[1].kind, Kind::Draw);
+}
+
 TEST_F(Fixture, ScissorAndCustomWorkBreakBatchesInTheirZPlace) {
     RenderQueue q;
     int ran = 0;

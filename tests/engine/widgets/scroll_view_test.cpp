@@ -324,5 +324,32 @@ TEST_F(ScrollViewTest, ChildrenGoIntoTheContainerAndAreClippedToTheView) {
     EXPECT_EQ(renderer.commands.front().kind, RecordingRenderer::Kind::Quad);
 }
 
+// A renderer that says which world its pass shows, as the GL renderer does.
+class PassRenderer : public RecordingRenderer {
+public:
+    std::optional<Rect> passWorld() const override { return Rect(0, 0, 640, 1136); }
+};
+
+TEST_F(ScrollViewTest, AViewWhoseClipMissesThePassIsNotVisitedAtAll) {
+    PassRenderer pass;
+    Director::getInstance()->setRenderer(&pass);
+    h.frames(1);
+    EXPECT_EQ(pass.quads().size(), 9u);  // inside the pass: every entry, for the renderer to cull
+    list->setPosition(700, 100);         // parked right of the screen, as a catalogue's next page
+    h.frames(1);
+    EXPECT_TRUE(pass.commands.empty());
+    list->setPosition(560, 100);  // its left edge shows
+    h.frames(1);
+    EXPECT_EQ(pass.quads().size(), 9u);
+    list->setPosition(640, 100);  // touching the edge: no area in common
+    h.frames(1);
+    EXPECT_TRUE(pass.commands.empty());
+    // A renderer that does not say what its pass shows gets everything.
+    Director::getInstance()->setRenderer(&renderer);
+    h.frames(1);
+    EXPECT_EQ(renderer.quads().size(), 9u);
+    Director::getInstance()->setRenderer(nullptr);
+}
+
 }  // namespace
 }  // namespace ve

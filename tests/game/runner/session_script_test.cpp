@@ -168,6 +168,29 @@ TEST_F(SessionScript, QuitEndsTheScript) {
     EXPECT_EQ(r.out, "");
 }
 
+TEST_F(SessionScript, FrameHooksRunAroundEachDirectorFrame) {
+    start();
+    ve::Director* director = ve::Director::getInstance();
+    std::vector<std::string> calls;
+    session_->setBeforeFrame([&] {
+        calls.push_back("before " + std::to_string(director->getTotalFrames()) + " " +
+                        std::to_string(session_->frameCount()));
+    });
+    session_->setAfterFrame([&] {
+        calls.push_back("after " + std::to_string(director->getTotalFrames()) + " " +
+                        std::to_string(session_->frameCount()));
+    });
+    const uint64_t director0 = director->getTotalFrames(), session0 = session_->frameCount();
+    session_->frames(2);
+    auto at = [&](const char* when, uint64_t d, uint64_t s) {
+        return std::string(when) + " " + std::to_string(director0 + d) + " " +
+               std::to_string(session0 + s);
+    };
+    // After the director's frame, with the session's count already moved on.
+    EXPECT_EQ(calls, (std::vector<std::string>{at("before", 0, 0), at("after", 1, 1),
+                                               at("before", 1, 1), at("after", 2, 2)}));
+}
+
 TEST_F(SessionScript, WaitRunsSixtyFramesASecond) {
     start();
     uint64_t before = session_->frameCount();
