@@ -3,6 +3,8 @@
 // skipped by its length, so a hostile file can neither loop nor make us read much.
 #include "engine/base/ImageInfo.h"
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -127,16 +129,26 @@ std::optional<Size> readPngSize(const std::string& fullPath) {
 }
 
 std::optional<ImageLayout> readPngLayout(const std::string& fullPath) {
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in)
+    std::FILE* file = std::fopen(fullPath.c_str(), "rb");
+    if (!file)
         return std::nullopt;
-    ReadAt read = [&in](uint64_t offset, size_t n, uint8_t* out) {
-        in.clear();
-        in.seekg(static_cast<std::streamoff>(offset));
-        return static_cast<bool>(
-            in.read(reinterpret_cast<char*>(out), static_cast<std::streamsize>(n)));
+    // The chunks before IDAT are nearly always in the first few hundred bytes: one read, and a
+    // seek only for what lies beyond it.
+    uint8_t head[1024];
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    ReadAt read = [&](uint64_t offset, size_t n, uint8_t* out) {
+        if (offset <= got && n <= got - offset) {
+            std::memcpy(out, head + offset, n);
+            return true;
+        }
+        if (got < sizeof head || offset > static_cast<uint64_t>(LONG_MAX) ||
+            std::fseek(file, static_cast<long>(offset), SEEK_SET) != 0)
+            return false;
+        return std::fread(out, 1, n, file) == n;
     };
-    return readLayout(read, fullPath);
+    std::optional<ImageLayout> layout = readLayout(read, fullPath);
+    std::fclose(file);
+    return layout;
 }
 
 std::optional<ImageLayout> readPngLayout(const uint8_t* data, size_t size,
