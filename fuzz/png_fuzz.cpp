@@ -1,8 +1,9 @@
 // libFuzzer target for images loaded through the texture cache: the input is written as a PNG
 // file and asked for by name, as a sprite would. Whatever the bytes, the cache hands back a
 // texture (the image or the placeholder) with a sane size, and a second request gives the same
-// one. With a headless GL context the pixels are uploaded too; without one only the header is
-// read. Broken contracts trap. The engine's decode is checked against the plain reference decode
+// one, and a trim (oFFs + vpAg) it reports places the stored pixels inside the whole image.
+// With a headless GL context the pixels are uploaded too; without one only the header is read.
+// Broken contracts trap. The engine's decode is checked against the plain reference decode
 // (libpng's simplified reader, then premultiplied) byte for byte.
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/ImageInfo.h"
 #include "engine/base/Log.h"
 #include "engine/base/Ref.h"
 #include "engine/render/HeadlessSurface.h"
@@ -53,6 +55,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(size2.width >= 0 && size2.height >= 0);
     fuzz::require(size2.width <= ve::Image::kMaxSide && size2.height <= ve::Image::kMaxSide);
     fuzz::require(cache.addImage(file.string()) == texture);
+    const ve::ImageLayout& trim = texture->getTrim();
+    const ve::Rect stored = trim.storedRect();
+    fuzz::require(stored.origin.x >= 0 && stored.origin.y >= 0);
+    fuzz::require(stored.getMaxX() <= size2.width && stored.getMaxY() <= size2.height);
+    fuzz::require(stored.size.width == texture->getPixelsWide() &&
+                  stored.size.height == texture->getPixelsHigh());
+
+    // The header reader on the bytes themselves: bounded, and what it reports fits.
+    if (auto layout = ve::readPngLayout(data, size, "fuzz input")) {
+        const ve::Rect r = layout->storedRect();
+        fuzz::require(r.origin.x >= 0 && r.origin.y >= 0 && r.size.width > 0);
+        fuzz::require(r.getMaxX() <= layout->logicalSize.width &&
+                      r.getMaxY() <= layout->logicalSize.height);
+        fuzz::require(layout->logicalSize.width <= ve::Image::kMaxSide || !layout->isTrimmed());
+    }
 
     // The same bytes decoded directly agree with what the cache made of them, and with the
     // plain reference decode: the same files refused, the same premultiplied bytes.

@@ -77,7 +77,8 @@ bool Texture2D::initWithImage(const Image& image) {
         return false;
     pixelsWide_ = image.width;
     pixelsHigh_ = image.height;
-    contentSize_ = Size(static_cast<float>(image.width), static_cast<float>(image.height));
+    trim_ =
+        ImageLayout::whole(Size(static_cast<float>(image.width), static_cast<float>(image.height)));
     opaque_ = allOpaque(image);
     if (GLSurface::current() == nullptr)
         return true;
@@ -90,7 +91,10 @@ bool Texture2D::fillPixels(const Image& image) {
     if (!isAwaitingPixels() || GLSurface::current() == nullptr || image.width != pixelsWide_ ||
         image.height != pixelsHigh_)
         return false;
-    return initWithImage(image);
+    const ImageLayout trim = trim_;  // the pixels come; where they sit stays
+    const bool filled = initWithImage(image);
+    trim_ = trim;
+    return filled;
 }
 
 bool Texture2D::initEmpty(int w, int h, bool renderable) {
@@ -99,7 +103,7 @@ bool Texture2D::initEmpty(int w, int h, bool renderable) {
     renderable_ = renderable;
     pixelsWide_ = w;
     pixelsHigh_ = h;
-    contentSize_ = Size(static_cast<float>(w), static_cast<float>(h));
+    trim_ = ImageLayout::whole(Size(static_cast<float>(w), static_cast<float>(h)));
     if (!renderable || GLSurface::current() == nullptr)
         return true;
     name_ = makeGLTexture(w, h, nullptr);
@@ -115,6 +119,17 @@ Texture2D::~Texture2D() {
 
 uint32_t Texture2D::getName() const {
     return contextId_ != 0 && contextId_ == GLSurface::currentContextId() ? name_ : 0;
+}
+
+bool Texture2D::setTrim(const ImageLayout& layout) {
+    const Rect r = layout.storedRect();
+    const bool fits = r.origin.x >= 0 && r.origin.y >= 0 &&
+                      r.getMaxX() <= layout.logicalSize.width &&
+                      r.getMaxY() <= layout.logicalSize.height;
+    if (!fits || !(layout.storedSize == trim_.storedSize))
+        return false;
+    trim_ = layout;
+    return true;
 }
 
 void Texture2D::setAntiAlias(bool linear) {

@@ -1,11 +1,13 @@
-// A 2D texture: its pixel and content sizes, its GL object and its alpha form. Without a GL
-// context (drawing off) a texture still exists with its size and no GL object, so sprites
-// measure and lay out exactly as when drawing.
+// A 2D texture: its pixel and content sizes, its GL object, its alpha form and, for trimmed
+// art, where its pixels sit in the whole image. Without a GL context (drawing off) a texture
+// still exists with its size and trim and no GL object, so sprites measure and lay out exactly
+// as when drawing.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/base/Geometry.h"
+#include "engine/base/ImageInfo.h"
 #include "engine/base/Ref.h"
 
 namespace ve {
@@ -34,8 +36,16 @@ public:
 
     int getPixelsWide() const { return pixelsWide_; }
     int getPixelsHigh() const { return pixelsHigh_; }
-    // Size in design units (one texel = one unit).
-    Size getContentSize() const { return contentSize_; }
+    // Size in design units (one texel = one unit): the whole image's size, which for a
+    // trimmed texture is larger than its pixels.
+    Size getContentSize() const { return trim_.logicalSize; }
+    // Where the pixels sit in the whole image (y down): the whole texture unless trimmed.
+    const ImageLayout& getTrim() const { return trim_; }
+    bool isTrimmed() const { return trim_.isTrimmed(); }
+    // Declares the pixels a rectangle of a larger whole image (from the file's trim chunks);
+    // refused (false, trim unchanged) unless the stored size is this texture's pixel size and
+    // the rectangle lies inside the whole image.
+    bool setTrim(const ImageLayout& layout);
     // The GL name in the current context, 0 when there is none (drawing off, or the context
     // it was made in has gone).
     uint32_t getName() const;
@@ -54,7 +64,7 @@ private:
 
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
-    Size contentSize_;
+    ImageLayout trim_;
     uint32_t name_ = 0;
     uint64_t contextId_ = 0;
     bool premultiplied_ = true;

@@ -100,14 +100,18 @@ Texture2D* TextureCache::fillInPlace(const std::string& name, Texture2D* texture
 
 Texture2D* TextureCache::load(const std::string& name, const std::string& path, bool decode) {
     RefPtr<Texture2D> texture;
+    // The layout (size, and where a trimmed image's pixels sit) comes from the header alone.
+    std::optional<ImageLayout> layout = readPngLayout(path);
     if (!decode) {
-        if (auto size = readPngSize(path)) {
-            texture = Texture2D::createWithSize(static_cast<int>(size->width),
-                                                static_cast<int>(size->height));
+        if (layout) {
+            texture = Texture2D::createWithSize(static_cast<int>(layout->storedSize.width),
+                                                static_cast<int>(layout->storedSize.height));
         }
     } else if (auto image = Image::decodePngFile(path)) {
         texture = Texture2D::createWithImage(*image);
     }
+    if (texture && layout && layout->isTrimmed() && !texture->setTrim(*layout))
+        VE_LOGW("texture", "trim of %s does not match its pixels; shown untrimmed", path.c_str());
     if (!texture) {
         undecodable_.insert(path);
         VE_LOGE("texture", "cannot load image %s", path.c_str());

@@ -20,9 +20,8 @@ public:
     // The texture of an image file (relative names go through FileUtils' search paths). A
     // missing file is reported once through Log::missingAsset and gets the placeholder; an
     // undecodable one is logged once and gets the placeholder too, without being read again
-    // until removeAllTextures. Never null. Without GL only the
-    // PNG header is read, for the size; such a texture is loaded again when asked for once a
-    // context is current.
+    // until removeAllTextures. Never null. Without GL only the PNG header is read, for the
+    // size and trim; such a texture is loaded again when asked for once a context is current.
     Texture2D* addImage(const std::string& name);
     // The texture of an image file for a sprite to lay out and show: addImage's, except that
     // while decoding waits for drawing (setDecodeWhenDrawn) an image not cached yet gets a

@@ -132,24 +132,65 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     if (texture && fileName_.empty() && !placeholder_)
         fileName_ = TextureCache::instance().getKeyForTexture(texture);
     flippedX_ = flippedY_ = false;
-    setTextureRect(rect, rotated, rect.size);
+    if (texture && texture->isTrimmed() && !rotated) {
+        showImageRect(rect);
+    } else {
+        setTextureRect(rect, rotated, rect.size);
+    }
     return true;
+}
+
+void Sprite::showImageRect(const Rect& rect) {
+    Texture2D* texture = texture_.get();
+    if (!texture || !texture->isTrimmed() || placeholder_) {
+        offset_ = Vec2::ZERO;
+        setTextureRect(rect, false, rect.size);
+        return;
+    }
+    // The part of the rectangle the file stores; the rest is transparent and is not drawn.
+    const Rect stored = texture->getTrim().storedRect();
+    float x0 = std::max(rect.getMinX(), stored.getMinX());
+    float y0 = std::max(rect.getMinY(), stored.getMinY());
+    float x1 = std::min(rect.getMaxX(), stored.getMaxX());
+    float y1 = std::min(rect.getMaxY(), stored.getMaxY());
+    if (x1 <= x0 || y1 <= y0) {
+        offset_ = Vec2::ZERO;
+        setTextureRect(Rect::ZERO, false, rect.size);
+        return;
+    }
+    Rect piece(x0 - rect.origin.x, y0 - rect.origin.y, x1 - x0, y1 - y0);
+    offset_ = trimmedFrameOffset(piece, rect.size);
+    setTextureRect(Rect(x0 - stored.origin.x, y0 - stored.origin.y, x1 - x0, y1 - y0), false,
+                   rect.size);
+}
+
+bool Sprite::showsWholeTexture() const {
+    if (!texture_ || rectRotated_)
+        return false;
+    const Texture2D* t = texture_.get();
+    Rect whole(0, 0, static_cast<float>(t->getPixelsWide()),
+               static_cast<float>(t->getPixelsHigh()));
+    return rect_ == whole && contentSize_ == t->getContentSize();
 }
 
 void Sprite::setTexture(const std::string& fileName) {
     Texture2D* texture = textureForFile(fileName);
     texture_ = texture;
-    offset_ = Vec2::ZERO;
-    setTextureRect(Rect(Vec2::ZERO, placeholder_ ? kPlaceholderSize : texture->getContentSize()));
+    showImageRect(Rect(Vec2::ZERO, placeholder_ ? kPlaceholderSize : texture->getContentSize()));
 }
 
 void Sprite::setTexture(Texture2D* texture) {
+    // A sprite showing a whole trimmed image goes on showing the whole of the new one, as the
+    // old texture rectangle means nothing in the new pixels.
+    const bool trimInPlay =
+        (texture_ && texture_->isTrimmed()) || (texture && texture->isTrimmed());
+    const bool whole = trimInPlay && showsWholeTexture();
     texture_ = texture;
     placeholder_ = texture && texture == placeholderTexture();
     fileName_ = texture && !placeholder_ ? TextureCache::instance().getKeyForTexture(texture)
                                          : std::string();
-    if (texture && rect_.size.width <= 0 && rect_.size.height <= 0)
-        setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
+    if (texture && (whole || (rect_.size.width <= 0 && rect_.size.height <= 0)))
+        showImageRect(Rect(Vec2::ZERO, texture->getContentSize()));
 }
 
 void Sprite::setTextureRect(const Rect& rect) {
@@ -196,7 +237,7 @@ SpriteFrame* Sprite::getSpriteFrame() const {
 
 bool Sprite::isFrameDisplayed(const SpriteFrame* frame) const {
     return frame && frame->getFileName() == fileName_ && frame->getRect() == rect_ &&
-           frame->isRotated() == rectRotated_;
+           frame->isRotated() == rectRotated_ && frame->getOffset() == offset_;
 }
 
 void Sprite::setFlippedX(bool flipped) {

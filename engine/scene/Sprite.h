@@ -2,7 +2,8 @@
 // rectangle, rotation in the sheet), flips, blend function and program state, and its textured
 // quad submitted to the renderer with the displayed colour and opacity. The content size comes
 // from the image (its PNG header when drawing is off), so layout and hit tests are the same
-// with drawing on and off.
+// with drawing on and off. A trimmed image (see Texture2D::getTrim) measures, anchors and hits
+// as its whole image; only its stored pixels are drawn, as a frame with an offset.
 #pragma once
 
 #include <string>
@@ -26,12 +27,14 @@ public:
     // The whole image. A missing image is reported once (Log::missingAsset) and the sprite
     // becomes a placeholder of kPlaceholderSize; create still returns a sprite.
     static Sprite* create(const std::string& fileName);
-    // A rectangle of the image (in its pixels, origin top-left as in the file).
+    // A rectangle of the image (in its pixels, origin top-left as in the file; for a trimmed
+    // file, in the whole image's pixels).
     static Sprite* create(const std::string& fileName, const Rect& rect);
     static Sprite* createWithSpriteFrame(SpriteFrame* frame);
     // A frame of the SpriteFrameCache; a missing one is reported and gives a placeholder.
     static Sprite* createWithSpriteFrameName(const std::string& frameName);
-    // The whole texture, or a rectangle of it; a null texture gives an empty sprite.
+    // The whole texture, or a rectangle of it; a null texture gives an empty sprite. For a
+    // trimmed texture the rectangle is in the whole image's pixels (as its content size is).
     static Sprite* createWithTexture(Texture2D* texture);
     static Sprite* createWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
 
@@ -51,8 +54,10 @@ public:
 
     // Shows another whole image: texture, file name, texture rectangle and content size follow.
     void setTexture(const std::string& fileName);
-    // Shows another texture (retained), keeping the texture rectangle unless there was none;
-    // the file name becomes the texture's name in the TextureCache (empty when not cached).
+    // Shows another texture (retained), keeping the texture rectangle unless there was none,
+    // or unless the old or new texture is trimmed and the whole old one was shown (then the
+    // whole new one is); the file name becomes the texture's name in the TextureCache (empty
+    // when not cached).
     void setTexture(Texture2D* texture);
     // Never null for a sprite made from a file (drawing off: size only, no GL object); null
     // for a frame known by file name alone until the sprite is first drawn.
@@ -99,6 +104,11 @@ protected:
     // The texture of the file name when there is none yet, or again from the cache when it
     // was loaded while drawing was off and can be drawn now.
     void refreshStaleTexture();
+    // Shows `rect` of the current texture's whole image (its pixels, y down): for a trimmed
+    // texture, the stored part of it with its offset, the content size being rect's size.
+    void showImageRect(const Rect& rect);
+    // The texture rectangle is all of the texture's pixels and the content size its size.
+    bool showsWholeTexture() const;
 
     std::string fileName_;
     Rect rect_;

@@ -20,13 +20,16 @@ SpriteFrame* SpriteFrame::create(const std::string& fileName, const Rect& rect, 
 }
 
 SpriteFrame* SpriteFrame::createWithFile(const std::string& fileName) {
-    std::optional<Size> size = readPngSize(FileUtils::instance().fullPathForFilename(fileName));
-    bool placeholder = !size;
+    std::optional<ImageLayout> layout =
+        readPngLayout(FileUtils::instance().fullPathForFilename(fileName));
+    bool placeholder = !layout;
     if (placeholder) {
         Log::missingAsset(fileName);
-        size = Sprite::kPlaceholderSize;
+        layout = ImageLayout::whole(Sprite::kPlaceholderSize);
     }
-    SpriteFrame* frame = create(fileName, Rect(Vec2::ZERO, *size));
+    SpriteFrame* frame =
+        create(fileName, Rect(Vec2::ZERO, layout->storedSize), false,
+               trimmedFrameOffset(layout->storedRect(), layout->logicalSize), layout->logicalSize);
     if (frame) {
         frame->placeholder_ = placeholder;
         TextureCache& cache = TextureCache::instance();

@@ -1,5 +1,5 @@
 // A sprite frame: a rectangle of an image (by file name), possibly rotated in its sheet, with
-// the untrimmed size it stands for.
+// the untrimmed size it stands for and the offset of the rectangle from that size's centre.
 #pragma once
 
 #include <string>
@@ -10,6 +10,13 @@
 
 namespace ve {
 
+// The offset a frame gives a piece that sits at `piece` (y down, in the frame's pixels) inside
+// a frame of `frameSize`: from the frame's centre to the piece's centre, y up as in a node.
+constexpr Vec2 trimmedFrameOffset(const Rect& piece, const Size& frameSize) {
+    return Vec2(piece.origin.x - (frameSize.width - piece.size.width) / 2,
+                (frameSize.height - piece.size.height) / 2 - piece.origin.y);
+}
+
 class SpriteFrame : public Ref {
 public:
     // original size = rect size, no offset.
@@ -17,7 +24,8 @@ public:
     static SpriteFrame* create(const std::string& fileName, const Rect& rect, bool rotated,
                                const Vec2& offset, const Size& originalSize);
     // The whole image, with its texture from the TextureCache; a missing image is reported once
-    // and stands in as a 64 x 64 placeholder.
+    // and stands in as a 64 x 64 placeholder. A trimmed file gives its stored pixels with their
+    // offset and the whole image's size.
     static SpriteFrame* createWithFile(const std::string& fileName);
 
     const std::string& getFileName() const { return fileName_; }

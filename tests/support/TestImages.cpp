@@ -30,6 +30,60 @@ void chunk(std::vector<uint8_t>& out, const char type[4], const std::vector<uint
 
 }  // namespace
 
+PngChunk offsetChunk(int32_t x, int32_t y, uint8_t unit) {
+    PngChunk c{"oFFs", {}};
+    put32(c.data, static_cast<uint32_t>(x));
+    put32(c.data, static_cast<uint32_t>(y));
+    c.data.push_back(unit);
+    return c;
+}
+
+PngChunk pageChunk(uint32_t width, uint32_t height, uint8_t unit) {
+    PngChunk c{"vpAg", {}};
+    put32(c.data, width);
+    put32(c.data, height);
+    c.data.push_back(unit);
+    return c;
+}
+
+std::vector<uint8_t> withChunksAfterHeader(const std::vector<uint8_t>& png,
+                                           const std::vector<PngChunk>& chunks) {
+    // Signature (8) + IHDR (4 length + 4 type + 13 data + 4 CRC).
+    constexpr size_t kAfterHeader = 8 + 25;
+    if (png.size() < kAfterHeader || std::string(png.begin() + 12, png.begin() + 16) != "IHDR")
+        return {};
+    std::vector<uint8_t> out(png.begin(), png.begin() + kAfterHeader);
+    for (const PngChunk& c : chunks)
+        chunk(out, c.type.c_str(), c.data);
+    out.insert(out.end(), png.begin() + kAfterHeader, png.end());
+    return out;
+}
+
+bool writePngWithChunks(const std::string& path, const Image& stored,
+                        const std::vector<PngChunk>& chunks) {
+    std::optional<std::vector<uint8_t>> png = stored.encodePng();
+    std::vector<uint8_t> bytes = png ? withChunksAfterHeader(*png, chunks) : std::vector<uint8_t>{};
+    if (bytes.empty()) {
+        ADD_FAILURE() << "writePngWithChunks: cannot encode " << path;
+        return false;
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        ADD_FAILURE() << "writePngWithChunks: cannot write " << path;
+        return false;
+    }
+    return true;
+}
+
+bool writeTrimmedPng(const std::string& path, const Image& stored, int x, int y, int pageWidth,
+                     int pageHeight) {
+    return writePngWithChunks(path, stored,
+                              {offsetChunk(x, y), pageChunk(static_cast<uint32_t>(pageWidth),
+                                                            static_cast<uint32_t>(pageHeight))});
+}
+
 bool writeTestPng(const std::string& path, int width, int height, Color4B color) {
     if (width <= 0 || height <= 0) {
         ADD_FAILURE() << "writeTestPng: bad size " << width << "x" << height;

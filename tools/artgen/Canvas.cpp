@@ -105,34 +105,50 @@ void unpremultiplyRow(const std::uint32_t* src, unsigned char* out, int w) {
     }
 }
 
-bool encodeRows(png_structp png, png_infop info, const unsigned char* data, int w, int h,
-                int stride, std::vector<unsigned char>& row) {
+void putBe32(unsigned char* p, std::uint32_t v) {
+    p[0] = static_cast<unsigned char>(v >> 24);
+    p[1] = static_cast<unsigned char>(v >> 16);
+    p[2] = static_cast<unsigned char>(v >> 8);
+    p[3] = static_cast<unsigned char>(v);
+}
+
+// Writes `rect` of the surface; with `page`, the oFFs and vpAg chunks that place it there.
+bool encodeRows(png_structp png, png_infop info, const unsigned char* data, int stride,
+                const PixelRect& rect, const PixelRect* page, std::vector<unsigned char>& row) {
     if (setjmp(png_jmpbuf(png))) {
         return false;
     }
-    png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, rect.w, rect.h, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 4);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
+    if (page) {
+        png_set_oFFs(png, info, rect.x, rect.y, PNG_OFFSET_PIXEL);
+    }
     png_write_info(png, info);
-    for (int y = 0; y < h; ++y) {
-        unpremultiplyRow(reinterpret_cast<const std::uint32_t*>(data + y * stride), row.data(), w);
+    if (page) {
+        // ImageMagick's virtual page: width, height, unit 0.
+        unsigned char vpAg[9] = {};
+        putBe32(vpAg, static_cast<std::uint32_t>(page->w));
+        putBe32(vpAg + 4, static_cast<std::uint32_t>(page->h));
+        png_write_chunk(png, reinterpret_cast<png_const_bytep>("vpAg"), vpAg, sizeof vpAg);
+    }
+    for (int y = 0; y < rect.h; ++y) {
+        const unsigned char* src = data + (rect.y + y) * stride + rect.x * 4;
+        unpremultiplyRow(reinterpret_cast<const std::uint32_t*>(src), row.data(), rect.w);
         png_write_row(png, row.data());
     }
     png_write_end(png, nullptr);
     return true;
 }
 
-}  // namespace
-
-std::vector<unsigned char> encodePng(cairo_surface_t* surface) {
+std::vector<unsigned char> encodeRect(cairo_surface_t* surface, const PixelRect& rect,
+                                      const PixelRect* page) {
     cairo_surface_flush(surface);
-    const int w = cairo_image_surface_get_width(surface);
-    const int h = cairo_image_surface_get_height(surface);
     const int stride = cairo_image_surface_get_stride(surface);
     const unsigned char* data = cairo_image_surface_get_data(surface);
     std::vector<unsigned char> out;
-    if (!data || w <= 0 || h <= 0) {
+    if (!data || rect.w <= 0 || rect.h <= 0) {
         return out;
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -140,17 +156,120 @@ std::vector<unsigned char> encodePng(cairo_surface_t* surface) {
         return out;
     }
     png_infop info = png_create_info_struct(png);
-    std::vector<unsigned char> row(static_cast<std::size_t>(w) * 4);
+    std::vector<unsigned char> row(static_cast<std::size_t>(rect.w) * 4);
     bool ok = false;
     if (info) {
         png_set_write_fn(png, &out, appendBytes, flushNothing);
-        ok = encodeRows(png, info, data, w, h, stride, row);
+        ok = encodeRows(png, info, data, stride, rect, page, row);
     }
     png_destroy_write_struct(&png, info ? &info : nullptr);
     if (!ok) {
         out.clear();
     }
     return out;
+}
+
+PixelRect wholeSurface(cairo_surface_t* surface) {
+    return {0, 0, cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface)};
+}
+
+}  // namespace
+
+std::vector<unsigned char> encodePng(cairo_surface_t* surface) {
+    return encodeRect(surface, wholeSurface(surface), nullptr);
+}
+
+PixelRect contentRect(cairo_surface_t* surface, int margin) {
+    cairo_surface_flush(surface);
+    const PixelRect all = wholeSurface(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    int x0 = all.w, y0 = all.h, x1 = -1, y1 = -1;
+    for (int y = 0; data && y < all.h; ++y) {
+        const auto* px = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+        for (int x = 0; x < all.w; ++x) {
+            if (px[x] >> 24) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+        }
+    }
+    if (x1 < 0) {
+        return {0, 0, std::min(all.w, 1), std::min(all.h, 1)};
+    }
+    x0 = std::max(0, x0 - margin), y0 = std::max(0, y0 - margin);
+    x1 = std::min(all.w - 1, x1 + margin), y1 = std::min(all.h - 1, y1 + margin);
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+std::vector<unsigned char> encodeTrimmedPng(cairo_surface_t* surface) {
+    const PixelRect all = wholeSurface(surface);
+    const PixelRect rect = contentRect(surface, 1);
+    if (rect.w == all.w && rect.h == all.h) {
+        return encodeRect(surface, all, nullptr);
+    }
+    return encodeRect(surface, rect, &all);
+}
+
+bool readPngPlacement(const std::string& path, PixelRect& stored, int& pageWidth, int& pageHeight) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        return false;
+    }
+    auto be32 = [](const unsigned char* p) {
+        return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
+               (std::uint32_t{p[2]} << 8) | p[3];
+    };
+    unsigned char head[8];
+    bool page = false;
+    stored = {};
+    // Signature, then chunks up to the first IDAT.
+    if (std::fread(head, 1, 8, f) == 8) {
+        for (int i = 0; i < 64 && std::fread(head, 1, 8, f) == 8; ++i) {
+            const std::uint32_t length = be32(head);
+            const std::string type(reinterpret_cast<const char*>(head + 4), 4);
+            if (type == "IDAT" || type == "IEND" || length > (1u << 24)) {
+                break;
+            }
+            std::vector<unsigned char> body(length + 4);
+            if (std::fread(body.data(), 1, body.size(), f) != body.size()) {
+                break;
+            }
+            if (type == "IHDR" && length >= 8) {
+                stored.w = static_cast<int>(be32(body.data()));
+                stored.h = static_cast<int>(be32(body.data() + 4));
+            } else if (type == "oFFs" && length == 9) {
+                stored.x = static_cast<int>(be32(body.data()));
+                stored.y = static_cast<int>(be32(body.data() + 4));
+            } else if (type == "vpAg" && length == 9) {
+                pageWidth = static_cast<int>(be32(body.data()));
+                pageHeight = static_cast<int>(be32(body.data() + 4));
+                page = true;
+            }
+        }
+    }
+    std::fclose(f);
+    return page;
+}
+
+cairo_surface_t* loadWholePng(const std::string& path) {
+    cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return nullptr;
+    }
+    PixelRect stored;
+    int pw = 0, ph = 0;
+    if (!readPngPlacement(path, stored, pw, ph) || pw <= 0 || ph <= 0) {
+        return s;
+    }
+    cairo_surface_t* whole = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pw, ph);
+    cairo_t* cr = cairo_create(whole);
+    cairo_set_source_surface(cr, s, stored.x, stored.y);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    return whole;
 }
 
 std::string writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes) {

@@ -57,6 +57,30 @@ private:
 // Encodes the surface as an RGBA PNG (straight alpha, no time or text chunks); empty on failure.
 std::vector<unsigned char> encodePng(cairo_surface_t* surface);
 
+// A rectangle of a surface's pixels, y down.
+struct PixelRect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+// The pixels of the surface that are not fully transparent, grown by `margin` on every side
+// and clamped to the surface; a 1 x 1 rectangle at the origin when every pixel is transparent.
+PixelRect contentRect(cairo_surface_t* surface, int margin);
+
+// encodePng of only the content of the surface plus a 1-pixel transparent margin (so bilinear
+// filtering at the edge of the stored pixels samples what it sampled in the whole image), with
+// an oFFs chunk (pixel unit) giving the stored pixels' top-left corner in the surface and a
+// vpAg virtual page (unit 0) giving the surface's size. A surface whose content fills it is
+// written whole, without those chunks.
+std::vector<unsigned char> encodeTrimmedPng(cairo_surface_t* surface);
+
+// Where a PNG's stored pixels sit in its whole image (from encodeTrimmedPng's chunks); false
+// for a file without a virtual page (its own whole image) or that cannot be read.
+bool readPngPlacement(const std::string& path, PixelRect& stored, int& pageWidth, int& pageHeight);
+
+// A PNG file as its whole image: a trimmed file is placed at its offset into a transparent
+// surface of its page size. Null when it cannot be read. The caller destroys the surface.
+cairo_surface_t* loadWholePng(const std::string& path);
+
 // Writes bytes through a temporary file and a rename. Empty string on success, else the reason.
 std::string writeFileAtomic(const std::string& path, const std::vector<unsigned char>& bytes);
 

@@ -20,11 +20,7 @@ using vp::assets::Recipe;
 struct Loaded {
     cairo_surface_t* s = nullptr;
     explicit Loaded(const std::string& path) {
-        s = cairo_image_surface_create_from_png(path.c_str());
-        if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-            cairo_surface_destroy(s);
-            s = nullptr;
-        }
+        s = loadWholePng(path);  // trimmed layers as their whole figure
     }
     ~Loaded() {
         if (s) {

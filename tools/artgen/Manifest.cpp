@@ -416,6 +416,30 @@ bool isKnownAsset(std::string_view name) {
     return findAsset(name) != nullptr;
 }
 
+bool isTrimmedLayer(const AssetEntry& e) {
+    if (e.kind != AssetKind::Image || e.width != kFigureWidth || e.height != kFigureHeight) {
+        return false;
+    }
+    switch (e.recipe) {
+        case Recipe::Body:
+        case Recipe::BodyUnderlay:
+        case Recipe::FullMakeup:
+        case Recipe::FaceBody:
+        case Recipe::FaceEyeWhites:
+        case Recipe::FaceMakeup:
+        case Recipe::SpaFace:
+        case Recipe::SpaDirt:
+        case Recipe::SpaMask:
+            return true;
+        case Recipe::Clothing:
+            return e.a != 1;  // category 1 is the backdrop, an opaque picture
+        case Recipe::Picture:
+            return e.a == static_cast<int>(Pic::SpaHairCover);
+        default:
+            return false;
+    }
+}
+
 std::string particleTextureName(ParticleTex texture) {
     static const char* const kNames[] = {"ptex_sparkle.png", "ptex_snow.png", "ptex_smoke.png",
                                          "ptex_spark.png",   "ptex_drop.png", "ptex_steam.png",

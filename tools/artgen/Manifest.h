@@ -225,6 +225,14 @@ const std::vector<AssetEntry>& manifest();
 // The entry of that exact file name, or null.
 const AssetEntry* findAsset(std::string_view name);
 
+// True for the full-figure layers the generator writes trimmed to their content (with the
+// offset and the whole figure's size in the file): girls, their underlays, makeup and clothes
+// on the full figure and on the close-up face, and the spa's face, hair cover, dirt and masks.
+// The scenes show them only as whole images of plain and hue sprites (drawn on screen or into
+// the spa's snapshot). Backdrops (clothing category 1) and the other full-screen pictures stay
+// whole.
+bool isTrimmedLayer(const AssetEntry& e);
+
 // True when the manifest holds an asset of that exact file name.
 bool isKnownAsset(std::string_view name);
 

@@ -1,5 +1,6 @@
 // artgen: writes the whole art set of the manifest into one folder, on several threads, with
-// the same bytes on every run. Usage: artgen OUTDIR [--jobs N] [--contact-sheet] [--only GLOB]
+// the same bytes on every run, the full-figure layers trimmed to their content. Usage:
+// artgen OUTDIR [--jobs N] [--contact-sheet] [--untrimmed] [--only GLOB]
 #include <fnmatch.h>
 #include <unistd.h>
 
@@ -35,13 +36,16 @@ struct Options {
     std::string outDir;
     int jobs = 0;
     bool contactSheet = false;
+    bool untrimmed = false;  // every image at its full size (to compare trimmed files against)
     std::vector<std::string> only;
 };
 
 int usage() {
-    std::fprintf(stderr,
-                 "usage: artgen OUTDIR [--jobs N] [--contact-sheet] [--only GLOB]...\n"
-                 "  writes every asset of the manifest into OUTDIR (or those matching GLOB)\n");
+    std::fprintf(
+        stderr,
+        "usage: artgen OUTDIR [--jobs N] [--contact-sheet] [--untrimmed] [--only GLOB]...\n"
+        "  writes every asset of the manifest into OUTDIR (or those matching GLOB);\n"
+        "  --untrimmed writes the full-figure layers at their full size\n");
     return 2;
 }
 
@@ -52,6 +56,8 @@ bool parse(int argc, char** argv, Options& o) {
             o.jobs = std::atoi(argv[++i]);
         } else if (a == "--contact-sheet") {
             o.contactSheet = true;
+        } else if (a == "--untrimmed") {
+            o.untrimmed = true;
         } else if (a == "--only" && i + 1 < argc) {
             o.only.push_back(argv[++i]);
         } else if (!a.empty() && a[0] != '-' && o.outDir.empty()) {
@@ -63,10 +69,17 @@ bool parse(int argc, char** argv, Options& o) {
     return !o.outDir.empty();
 }
 
-std::string imageBytesFor(const AssetEntry& e, const std::string& path) {
+std::string imageBytesFor(const AssetEntry& e, const std::string& path, bool untrimmed) {
     artgen::Canvas canvas(e.width, e.height);
     artgen::drawImage(canvas.cr(), e);
-    return artgen::writePng(canvas.surface(), path);
+    if (untrimmed || !vp::assets::isTrimmedLayer(e)) {
+        return artgen::writePng(canvas.surface(), path);
+    }
+    const std::vector<unsigned char> bytes = artgen::encodeTrimmedPng(canvas.surface());
+    if (bytes.empty()) {
+        return "PNG encoding failed for " + path;
+    }
+    return artgen::writeFileAtomic(path, bytes);
 }
 
 std::vector<unsigned char> textureFor(vp::assets::ParticleTex t) {
@@ -87,11 +100,11 @@ std::vector<unsigned char> readFile(const std::string& path) {
 }
 
 // Makes one asset; an empty string on success, else the reason.
-std::string generate(const AssetEntry& e, const std::string& dir) {
+std::string generate(const AssetEntry& e, const std::string& dir, const Options& o) {
     const std::string path = dir + "/" + e.name;
     switch (e.kind) {
         case AssetKind::Image:
-            return imageBytesFor(e, path);
+            return imageBytesFor(e, path, o.untrimmed);
         case AssetKind::Particle: {
             const auto em = static_cast<vp::assets::Emitter>(e.a);
             const std::string text =
@@ -202,7 +215,7 @@ int main(int argc, char** argv) {
             if (i >= work.size()) {
                 return;
             }
-            std::string err = generate(*work[i], opt.outDir);
+            std::string err = generate(*work[i], opt.outDir, opt);
             const std::size_t n = done.fetch_add(1) + 1;
             std::lock_guard<std::mutex> lock(mutex);
             if (!err.empty()) {

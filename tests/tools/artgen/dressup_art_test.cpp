@@ -12,10 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/tools/artgen/RunArtgen.h"
+#include "tests/tools/artgen/WholePng.h"
 #include "tools/artgen/Manifest.h"
 
 namespace fs = std::filesystem;
@@ -100,19 +103,12 @@ struct Rgba {
     unsigned alpha(int x, int y) const { return at(x, y)[3]; }
 };
 
+// The whole image (a trimmed layer placed on its page).
 bool readPng(const fs::path& path, Rgba& out) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str()))
-        return false;
-    img.format = PNG_FORMAT_RGBA;
-    out.width = static_cast<int>(img.width);
-    out.height = static_cast<int>(img.height);
-    out.px.resize(PNG_IMAGE_SIZE(img));
-    const bool ok = png_image_finish_read(&img, nullptr, out.px.data(), 0, nullptr) != 0;
-    png_image_free(&img);
-    return ok;
+    std::ifstream f(path, std::ios::binary);
+    const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(f)),
+                                           std::istreambuf_iterator<char>());
+    return artgen_test::decodeWholePng(bytes, out.width, out.height, out.px);
 }
 
 // Opaque rows and columns of an image: [x0, x1] x [y0, y1]; false when it is empty.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/tools/artgen/RunArtgen.h"
+#include "tests/tools/artgen/WholePng.h"
 #include "tools/artgen/Manifest.h"
 
 namespace fs = std::filesystem;
@@ -26,6 +27,7 @@ const char* const kSubset[] = {"Dressup_char_2.png",
                                "dressup_use_item_14_3.png",
                                "DV_use_item_3_6_2.png",
                                "MV_use_item_4_7_5.png",
+                               "mask_2.png",
                                "RP_Star_On.png",
                                "dressup_Thumb_9_3.png",
                                "dressup_Thumb_2_9_3.png",
@@ -78,20 +80,9 @@ struct Decoded {
     unsigned alphaAt(int x, int y) const { return rgba[(y * width + x) * 4 + 3]; }
 };
 
+// The whole image (a trimmed layer placed on its page).
 bool decodePng(const std::vector<unsigned char>& bytes, Decoded& out) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&img, bytes.data(), bytes.size())) {
-        return false;
-    }
-    img.format = PNG_FORMAT_RGBA;
-    out.width = static_cast<int>(img.width);
-    out.height = static_cast<int>(img.height);
-    out.rgba.resize(PNG_IMAGE_SIZE(img));
-    const bool ok = png_image_finish_read(&img, nullptr, out.rgba.data(), 0, nullptr) != 0;
-    png_image_free(&img);
-    return ok;
+    return artgen_test::decodeWholePng(bytes, out.width, out.height, out.rgba);
 }
 
 std::vector<unsigned char> gunzip(const std::vector<unsigned char>& in) {
@@ -217,6 +208,65 @@ TEST_F(Generation, FullFigureLayersStandAtTheGirlCentre) {
         }
     }
     EXPECT_NEAR((left + right) / 2.0, 320.0, 3.0);
+}
+
+// A trimmed layer is its content plus a 1-pixel transparent margin (clamped to the canvas),
+// with oFFs and vpAg; placed at its offset into a transparent page it is, byte for byte, the
+// layer written untrimmed. Every other file is the same bytes either way.
+TEST_F(Generation, TrimmedLayersOnTheirPageAreTheUntrimmedImages) {
+    ASSERT_EQ(status_, 0);
+    TempDir whole;
+    std::vector<std::string> args = subsetArgs(whole.path());
+    args.push_back("--untrimmed");
+    ASSERT_EQ(runArtgen(args), 0);
+    int trimmed = 0;
+    for (const char* name : kSubset) {
+        const auto* e = vp::assets::findAsset(name);
+        if (!e || e->kind != vp::assets::AssetKind::Image) {
+            continue;
+        }
+        const auto cut = readAll(file(name));
+        const auto full = readAll(fs::path(whole.path()) / name);
+        if (!vp::assets::isTrimmedLayer(*e)) {
+            EXPECT_EQ(cut, full) << name << " is not a trimmed layer: written unchanged";
+            continue;
+        }
+        ++trimmed;
+        artgen_test::Placement at;
+        Decoded placed, reference;
+        ASSERT_TRUE(artgen_test::decodeWholePng(cut, placed.width, placed.height, placed.rgba, &at))
+            << name;
+        ASSERT_TRUE(decodePng(full, reference)) << name;
+        EXPECT_FALSE(artgen_test::placementOf(full).trimmed) << name;
+        ASSERT_TRUE(at.trimmed) << name;
+        EXPECT_EQ(at.pageWidth, e->width) << name;
+        EXPECT_EQ(at.pageHeight, e->height) << name;
+        EXPECT_LT(at.storedWidth * at.storedHeight, e->width * e->height / 2) << name;
+        ASSERT_EQ(placed.width, reference.width) << name;
+        ASSERT_EQ(placed.height, reference.height) << name;
+        EXPECT_TRUE(placed.rgba == reference.rgba) << name << ": placed trim differs";
+        // The stored edge is a transparent margin (unless at the canvas edge), and the content
+        // reaches the row or column just inside it: nothing visible was cut, nothing wasted.
+        auto columnSeen = [&](int x) {
+            for (int y = at.y; y < at.y + at.storedHeight; ++y)
+                if (reference.alphaAt(x, y))
+                    return true;
+            return false;
+        };
+        auto rowSeen = [&](int y) {
+            for (int x = at.x; x < at.x + at.storedWidth; ++x)
+                if (reference.alphaAt(x, y))
+                    return true;
+            return false;
+        };
+        const int left = at.x, right = at.x + at.storedWidth - 1;
+        const int top = at.y, bottom = at.y + at.storedHeight - 1;
+        EXPECT_TRUE(left == 0 || (!columnSeen(left) && columnSeen(left + 1))) << name;
+        EXPECT_TRUE(right == e->width - 1 || (!columnSeen(right) && columnSeen(right - 1))) << name;
+        EXPECT_TRUE(top == 0 || (!rowSeen(top) && rowSeen(top + 1))) << name;
+        EXPECT_TRUE(bottom == e->height - 1 || (!rowSeen(bottom) && rowSeen(bottom - 1))) << name;
+    }
+    EXPECT_GE(trimmed, 5) << "the subset's full-figure layers are trimmed";
 }
 
 TEST_F(Generation, ParticleFilesAreCompletePropertyLists) {

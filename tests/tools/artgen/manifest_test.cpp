@@ -160,6 +160,35 @@ TEST(Manifest, FullFigureLayersShareTheScreenSize) {
     }
 }
 
+// Trimmed on disk: full-screen layers only, never an image the engine takes as a whole texture
+// with 0..1 coordinates (particle textures) nor an opaque picture (backdrops, backgrounds).
+TEST(Manifest, OnlyFullScreenLayersAreTrimmed) {
+    int trimmed = 0;
+    for (const auto& e : vp::assets::manifest()) {
+        if (!vp::assets::isTrimmedLayer(e))
+            continue;
+        ++trimmed;
+        EXPECT_EQ(e.kind, AssetKind::Image) << e.name;
+        EXPECT_EQ(e.width, 640) << e.name;
+        EXPECT_EQ(e.height, 1136) << e.name;
+        EXPECT_NE(e.recipe, Recipe::ParticleTexture) << e.name;
+        EXPECT_FALSE(e.recipe == Recipe::Clothing && e.a == 1) << e.name << " is a backdrop";
+    }
+    for (const char* name : {"Dressup_char_3.png", "MV_use_item_2_7_4.png", "DV_use_item_1_5.png",
+                             "dressup_use_item_4_9_2.png", "Spa_Char_2.png", "mask_3.png"}) {
+        const auto* e = vp::assets::findAsset(name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_TRUE(vp::assets::isTrimmedLayer(*e)) << name;
+    }
+    for (const char* name : {"dressup_use_item_1_3.png", "MV_BG.png", "DV_use_item_1_0.png",
+                             "ptex_sparkle.png", "dressup_Thumb_2_3.png"}) {
+        const auto* e = vp::assets::findAsset(name);
+        ASSERT_NE(e, nullptr) << name;
+        EXPECT_FALSE(vp::assets::isTrimmedLayer(*e)) << name;
+    }
+    EXPECT_GT(trimmed, 850);
+}
+
 TEST(Manifest, KindsFollowTheFileExtensions) {
     for (const auto& e : vp::assets::manifest()) {
         const std::string ext = e.name.substr(e.name.rfind('.'));
