@@ -185,6 +185,38 @@ TEST(Image, PremultipliesEveryRunOfPixelsWhateverItsNeighbours) {
     }
 }
 
+// Every channel value under every alpha: 256 x 256 pixels of straight (c, 255 - c, c ^ 90, a).
+TEST(Image, PremultipliesEveryChannelValueUnderEveryAlpha) {
+    Image straight(256, 256);
+    for (int a = 0; a < 256; ++a) {
+        for (int c = 0; c < 256; ++c) {
+            straight.setPixel(c, a,
+                              {static_cast<uint8_t>(c), static_cast<uint8_t>(255 - c),
+                               static_cast<uint8_t>(c ^ 90), static_cast<uint8_t>(a)});
+        }
+    }
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = 256;
+    png.height = 256;
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_get_memory_size(png, size, 0, straight.pixels.data(), 0, nullptr));
+    std::vector<uint8_t> bytes(size);
+    ASSERT_TRUE(png_image_write_to_memory(&png, bytes.data(), &size, 0, straight.pixels.data(), 0,
+                                          nullptr));
+    auto decoded = Image::decodePng(bytes.data(), size);
+    ASSERT_TRUE(decoded.has_value());
+    for (int a = 0; a < 256; ++a) {
+        for (int c = 0; c < 256; ++c) {
+            Color4B s = straight.pixel(c, a);
+            ASSERT_EQ(decoded->pixel(c, a), test::premul(s.r, s.g, s.b, s.a))
+                << c << " under " << a;
+        }
+    }
+}
+
 TEST(Image, DecodePngFileReadsTheWholeFile) {
     fs::path dir = fs::temp_directory_path() / ("ve_image_file_" + std::to_string(::getpid()));
     fs::create_directories(dir);
