@@ -273,7 +273,7 @@ std::optional<Image> Image::decodePng(const uint8_t* data, size_t size) {
     return std::nullopt;
 }
 
-std::optional<Image> Image::decodePngFile(const std::string& fullPath) {
+std::optional<std::vector<uint8_t>> Image::readFileBytes(const std::string& fullPath) {
     // The whole file in one read, sized from the open handle (and grown should the file have
     // grown since).
     std::FILE* file = std::fopen(fullPath.c_str(), "rb");
@@ -293,7 +293,15 @@ std::optional<Image> Image::decodePngFile(const std::string& fullPath) {
     std::fclose(file);
     if (failed)
         return std::nullopt;
-    return decodePng(bytes.data(), got);
+    bytes.resize(got);
+    return bytes;
+}
+
+std::optional<Image> Image::decodePngFile(const std::string& fullPath) {
+    std::optional<std::vector<uint8_t>> bytes = readFileBytes(fullPath);
+    if (!bytes)
+        return std::nullopt;
+    return decodePng(bytes->data(), bytes->size());
 }
 
 std::optional<std::vector<uint8_t>> Image::encodePng() const {

@@ -32,6 +32,8 @@ struct Image {
     // malformed, truncated or oversized input; never aborts.
     static std::optional<Image> decodePng(const uint8_t* data, size_t size);
     static std::optional<Image> decodePngFile(const std::string& fullPath);
+    // A file's bytes in one read; nullopt when it cannot be opened or read.
+    static std::optional<std::vector<uint8_t>> readFileBytes(const std::string& fullPath);
 
     // PNG bytes of this image with straight (un-premultiplied) alpha; nullopt on failure.
     std::optional<std::vector<uint8_t>> encodePng() const;

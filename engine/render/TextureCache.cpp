@@ -100,15 +100,19 @@ Texture2D* TextureCache::fillInPlace(const std::string& name, Texture2D* texture
 
 Texture2D* TextureCache::load(const std::string& name, const std::string& path, bool decode) {
     RefPtr<Texture2D> texture;
-    // The layout (size, and where a trimmed image's pixels sit) comes from the header alone.
-    std::optional<ImageLayout> layout = readPngLayout(path);
+    // The layout (size, and where a trimmed image's pixels sit) comes from the header: read
+    // alone, or from the bytes the decode reads anyway, so each file is opened once.
+    std::optional<ImageLayout> layout;
     if (!decode) {
+        layout = readPngLayout(path);
         if (layout) {
             texture = Texture2D::createWithSize(static_cast<int>(layout->storedSize.width),
                                                 static_cast<int>(layout->storedSize.height));
         }
-    } else if (auto image = Image::decodePngFile(path)) {
-        texture = Texture2D::createWithImage(*image);
+    } else if (std::optional<std::vector<uint8_t>> bytes = Image::readFileBytes(path)) {
+        layout = readPngLayout(bytes->data(), bytes->size(), path);
+        if (auto image = Image::decodePng(bytes->data(), bytes->size()))
+            texture = Texture2D::createWithImage(*image);
     }
     if (texture && layout && layout->isTrimmed() && !texture->setTrim(*layout))
         VE_LOGW("texture", "trim of %s does not match its pixels; shown untrimmed", path.c_str());
