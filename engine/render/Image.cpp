@@ -246,8 +246,20 @@ std::optional<Image> decodeGeneral(const uint8_t* data, size_t size) {
 }  // namespace
 
 std::optional<Image> Image::decodePng(const uint8_t* data, size_t size) {
-    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+    Image image;
+    if (!decodePngInto(data, size, image))
         return std::nullopt;
+    return image;
+}
+
+bool Image::decodePngInto(const uint8_t* data, size_t size, Image& out) {
+    auto fail = [&out] {
+        out.width = out.height = 0;
+        out.pixels.clear();  // the storage stays for the next image
+        return false;
+    };
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+        return fail();
     PngRead read;
     read.data = data;
     read.size = size;
@@ -257,20 +269,24 @@ std::optional<Image> Image::decodePng(const uint8_t* data, size_t size) {
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
         VE_LOGW("image", "PNG decoding: out of memory");
-        return std::nullopt;
+        return fail();
     }
-    Image image;
-    bool ok = decodeDirect(png, info, read, image);
+    bool ok = decodeDirect(png, info, read, out);
     png_destroy_read_struct(&png, &info, nullptr);
     if (ok)
-        return image;
-    if (read.general)
-        return decodeGeneral(data, size);
+        return true;
+    if (read.general) {
+        if (std::optional<Image> general = decodeGeneral(data, size)) {
+            out = std::move(*general);
+            return true;
+        }
+        return fail();
+    }
     if (read.sizeRefused)
         VE_LOGW("image", "%s", read.message);
     else
         VE_LOGW("image", read.headerRead ? "bad PNG data: %s" : "bad PNG header: %s", read.message);
-    return std::nullopt;
+    return fail();
 }
 
 std::optional<std::vector<uint8_t>> Image::readFileBytes(const std::string& fullPath) {

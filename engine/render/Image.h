@@ -32,6 +32,10 @@ struct Image {
     // malformed, truncated or oversized input; never aborts.
     static std::optional<Image> decodePng(const uint8_t* data, size_t size);
     static std::optional<Image> decodePngFile(const std::string& fullPath);
+    // The same into `out`, reusing its pixel storage, so a loader that decodes image after
+    // image into one scratch image allocates (and the system zeroes) almost nothing. False,
+    // with `out` empty, on failure.
+    static bool decodePngInto(const uint8_t* data, size_t size, Image& out);
     // A file's bytes in one read; nullopt when it cannot be opened or read.
     static std::optional<std::vector<uint8_t>> readFileBytes(const std::string& fullPath);
 

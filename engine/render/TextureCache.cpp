@@ -92,8 +92,9 @@ Texture2D* TextureCache::fillInPlace(const std::string& name, Texture2D* texture
     std::string path = FileUtils::instance().fullPathForFilename(name);
     if (path.empty() || undecodable_.count(path))
         return nullptr;
-    std::optional<Image> image = Image::decodePngFile(path);
-    if (!image || !texture->fillPixels(*image))
+    std::optional<std::vector<uint8_t>> bytes = Image::readFileBytes(path);
+    if (!bytes || !Image::decodePngInto(bytes->data(), bytes->size(), scratch_) ||
+        !texture->fillPixels(scratch_))
         return nullptr;
     return texture;
 }
@@ -111,8 +112,8 @@ Texture2D* TextureCache::load(const std::string& name, const std::string& path, 
         }
     } else if (std::optional<std::vector<uint8_t>> bytes = Image::readFileBytes(path)) {
         layout = readPngLayout(bytes->data(), bytes->size(), path);
-        if (auto image = Image::decodePng(bytes->data(), bytes->size()))
-            texture = Texture2D::createWithImage(*image);
+        if (Image::decodePngInto(bytes->data(), bytes->size(), scratch_))
+            texture = Texture2D::createWithImage(scratch_);
     }
     if (texture && layout && layout->isTrimmed() && !texture->setTrim(*layout))
         VE_LOGW("texture", "trim of %s does not match its pixels; shown untrimmed", path.c_str());
@@ -168,6 +169,7 @@ std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
 void TextureCache::removeAllTextures() {
     textures_.clear();
     undecodable_.clear();
+    scratch_ = Image();
 }
 
 void TextureCache::removeUnusedTextures() {

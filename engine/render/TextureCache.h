@@ -7,11 +7,10 @@
 #include <unordered_set>
 
 #include "engine/base/Ref.h"
+#include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 
 namespace ve {
-
-struct Image;
 
 class TextureCache {
 public:
@@ -70,6 +69,8 @@ private:
     std::unordered_set<std::string> undecodable_;  // full paths, logged once
     RefPtr<Texture2D> placeholder_;
     bool decodeWhenDrawn_ = false;
+    // Every file is decoded into this one image and uploaded from it: its storage is reused.
+    Image scratch_;
 };
 
 }  // namespace ve

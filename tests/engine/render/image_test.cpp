@@ -217,6 +217,29 @@ TEST(Image, PremultipliesEveryChannelValueUnderEveryAlpha) {
     }
 }
 
+// A loader decodes file after file into one scratch image: each decode leaves exactly that
+// file's pixels, bigger or smaller than the one before, and a failed one leaves it empty.
+TEST(Image, DecodingIntoAScratchImageGivesEachFileItsOwnPixels) {
+    const Image big = gradientImage(40, 30), small = gradientImage(7, 5);
+    const Image wide = gradientImage(33, 2);
+    Image scratch;
+    for (const Image* want : {&big, &small, &wide, &big}) {
+        auto bytes = want->encodePng();
+        ASSERT_TRUE(bytes);
+        std::optional<Image> alone = Image::decodePng(bytes->data(), bytes->size());
+        ASSERT_TRUE(alone);
+        ASSERT_TRUE(Image::decodePngInto(bytes->data(), bytes->size(), scratch));
+        EXPECT_EQ(scratch.width, want->width);
+        EXPECT_EQ(scratch.height, want->height);
+        EXPECT_TRUE(scratch.pixels == alone->pixels) << want->width << "x" << want->height;
+    }
+    auto cut = small.encodePng();
+    ASSERT_TRUE(cut);
+    EXPECT_FALSE(Image::decodePngInto(cut->data(), cut->size() / 2, scratch));
+    EXPECT_TRUE(scratch.empty());
+    EXPECT_TRUE(scratch.pixels.empty());
+}
+
 TEST(Image, DecodePngFileReadsTheWholeFile) {
     fs::path dir = fs::temp_directory_path() / ("ve_image_file_" + std::to_string(::getpid()));
     fs::create_directories(dir);
