@@ -2,8 +2,8 @@
 // the splash, the five phases and the whole contest show to the result and back to the map, with
 // the tour's own inputs (apps/velvet/scripts/tour.txt). Wall time against game time (frames x 1/60
 // s), with drawing off and with the headless default (frames drawn only when their pixels are
-// read, images decoded only when drawn). The tour's screenshots are left out: a player takes none, and the runner's own figure
-// covers them.
+// read, images decoded only when drawn). The tour's screenshots are left out: a player takes none,
+// and the runner's own figure covers them.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -19,26 +19,15 @@
 
 #include "apps/velvet/ScriptRunner.h"
 #include "apps/velvet/Session.h"
+#include "bench/TourPlay.h"
 #include "engine/core/Director.h"
 #include "engine/render/TextureCache.h"
 
 namespace {
 
-// The tour without its screenshots.
-std::string playScript() {
-    std::string text;
-    std::ifstream in(VP_TOUR_SCRIPT);
-    if (!in)
-        std::cerr << "playthrough_bench: cannot read " << VP_TOUR_SCRIPT << "\n";
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("screenshot", 0) != 0)
-            text += line + "\n";
-    return text;
-}
-
 void BM_Playthrough(benchmark::State& state) {
     const bool drawing = state.range(0) != 0;
-    const std::string script = playScript();
+    const std::string script = benchplay::tourWithoutScreenshots();
     double wall = 0, game = 0, drawn = 0, peakTexture = 0, endTexture = 0;
     std::map<std::string, double> peakByScene;  // the peak while each scene is running
     for (auto _ : state) {

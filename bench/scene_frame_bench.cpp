@@ -29,6 +29,7 @@
 #include "apps/velvet/FrameOutput.h"
 #include "apps/velvet/ScriptRunner.h"
 #include "apps/velvet/Session.h"
+#include "bench/TourPlay.h"
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TransitionScene.h"
@@ -66,18 +67,6 @@ double wallMs() {
     return std::chrono::duration<double, std::milli>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
-}
-
-// The tour without its screenshots: a player takes none.
-std::string playScript() {
-    std::string text;
-    std::ifstream in(VP_TOUR_SCRIPT);
-    if (!in)
-        std::cerr << "scene_frame_bench: cannot read " << VP_TOUR_SCRIPT << "\n";
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("screenshot", 0) != 0)
-            text += line + "\n";
-    return text;
 }
 
 // What the director shows: the transition while one runs, else the running scene.
@@ -198,7 +187,7 @@ std::string play(bool drawing, const std::function<void(velvet::Session&)>& afte
     session->setAfterFrame([&afterFrame, s] { afterFrame(*s); });
     std::ostringstream out, err;
     // The script a line at a time, so the play can stop once every wanted window is over.
-    std::istringstream whole(playScript());
+    std::istringstream whole(benchplay::tourWithoutScreenshots());
     int status = velvet::ScriptRunner::kOk;
     velvet::ScriptRunner runner(*session, out, err);
     for (std::string line;

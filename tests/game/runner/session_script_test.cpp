@@ -92,6 +92,38 @@ protected:
         return {status, out.str(), err.str(), runner.quit()};
     }
 
+    // One play of a script drawn every frame, then one drawn on demand, each from a fresh data
+    // folder; SHOTS in the script stands for a screenshot folder of each play's own. Empty when
+    // nothing can be drawn here (no headless GL, or VE_DRAWING=off).
+    struct Play {
+        std::string out;
+        std::string shots;
+        uint64_t drawn = 0;
+    };
+    std::vector<Play> playBothWays(const std::string& script) {
+        std::vector<Play> plays;
+        for (bool everyFrame : {true, false}) {
+            std::error_code ec;
+            fs::remove_all(folder_ + "data", ec);
+            start(/*drawing=*/true, velvet::AdAnswer::Reward, everyFrame);
+            if (!session_->output() || !session_->output()->isDrawing())
+                return {};
+            Play play;
+            play.shots = folder_ + (everyFrame ? "every" : "demand");
+            std::string text = script;
+            for (size_t at; (at = text.find("SHOTS")) != std::string::npos;)
+                text.replace(at, 5, play.shots);
+            const uint64_t before = ve::Director::getInstance()->getDrawnFrames();
+            Result r = run(text);
+            EXPECT_EQ(r.status, 0) << r.err;
+            play.drawn = ve::Director::getInstance()->getDrawnFrames() - before;
+            play.out = r.out;
+            plays.push_back(play);
+            session_.reset();
+        }
+        return plays;
+    }
+
     // A listener below the game's: every touch that reaches the game, "began 100 200".
     void listenToTouches() {
         auto* listener = ve::EventListenerTouchAllAtOnce::create();
@@ -435,34 +467,16 @@ TEST_F(SessionScript, DrawingOnlyWhatIsReadChangesNothingThePlayShows) {
                                "background\nfire reward-success\nwait 0.5\n"
                                "screenshot SHOTS/d.png\nforeground\nwait 0.2\n"
                                "tree\nstore\nsounds\nhost\nscreenshot SHOTS/e.png\n";
-    std::vector<std::string> outputs;
-    std::vector<uint64_t> drawn;
-    for (bool everyFrame : {true, false}) {
-        std::error_code ec;
-        fs::remove_all(folder_ + "data", ec);
-        start(/*drawing=*/true, velvet::AdAnswer::Reward, everyFrame);
-        if (!session_->output() || !session_->output()->isDrawing())
-            GTEST_SKIP() << "no headless GL here (or VE_DRAWING=off): nothing is drawn either way";
-        const std::string shots = folder_ + (everyFrame ? "every" : "demand");
-        std::string text = script;
-        for (size_t at; (at = text.find("SHOTS")) != std::string::npos;)
-            text.replace(at, 5, shots);
-        const uint64_t before = ve::Director::getInstance()->getDrawnFrames();
-        Result r = run(text);
-        ASSERT_EQ(r.status, 0) << r.err;
-        drawn.push_back(ve::Director::getInstance()->getDrawnFrames() - before);
-        outputs.push_back(r.out);
-        session_.reset();
-    }
-    if (drawn[0] == 0)
-        GTEST_SKIP() << "drawing is off here: no frames to compare";
-    EXPECT_EQ(outputs[1], outputs[0]);
-    EXPECT_GT(drawn[0], 900u);
-    EXPECT_EQ(drawn[1], 5u)
+    std::vector<Play> plays = playBothWays(script);
+    if (plays.empty() || plays[0].drawn == 0)
+        GTEST_SKIP() << "no headless GL here (or VE_DRAWING=off): nothing is drawn either way";
+    EXPECT_EQ(plays[1].out, plays[0].out);
+    EXPECT_GT(plays[0].drawn, 900u);
+    EXPECT_EQ(plays[1].drawn, 5u)
         << "on demand, only the five screenshots draw (this play has no capture)";
     for (const char* shot : {"a", "b", "c", "d", "e"}) {
-        auto every = ve::Image::decodePngFile(folder_ + "every/" + shot + ".png");
-        auto demand = ve::Image::decodePngFile(folder_ + "demand/" + shot + ".png");
+        auto every = ve::Image::decodePngFile(plays[0].shots + "/" + shot + ".png");
+        auto demand = ve::Image::decodePngFile(plays[1].shots + "/" + shot + ".png");
         ASSERT_TRUE(every && demand) << shot;
         EXPECT_TRUE(every->pixels == demand->pixels) << "screenshot " << shot << " differs";
     }
@@ -475,25 +489,16 @@ TEST_F(SessionScript, AScreenshotRightAfterATouchShowsWhatTheTouchChanged) {
     const std::string script =
         "wait 2.6\nwait 3\nscreenshot SHOTS/before.png\npress 477 260\n"
         "screenshot SHOTS/pressed.png\nrelease 477 260\nwait 0.5\n";
+    std::vector<Play> plays = playBothWays(script);
+    if (plays.empty())
+        GTEST_SKIP() << "no headless GL here (or VE_DRAWING=off): nothing is drawn either way";
     std::vector<std::optional<ve::Image>> pressed;
-    for (bool everyFrame : {true, false}) {
-        std::error_code ec;
-        fs::remove_all(folder_ + "data", ec);
-        start(/*drawing=*/true, velvet::AdAnswer::Reward, everyFrame);
-        if (!session_->output() || !session_->output()->isDrawing())
-            GTEST_SKIP() << "no headless GL here (or VE_DRAWING=off): nothing is drawn either way";
-        const std::string shots = folder_ + (everyFrame ? "every" : "demand");
-        std::string text = script;
-        for (size_t at; (at = text.find("SHOTS")) != std::string::npos;)
-            text.replace(at, 5, shots);
-        Result r = run(text);
-        ASSERT_EQ(r.status, 0) << r.err;
-        session_.reset();
-        auto before = ve::Image::decodePngFile(shots + "/before.png");
-        pressed.push_back(ve::Image::decodePngFile(shots + "/pressed.png"));
-        ASSERT_TRUE(before && pressed.back());
+    for (const Play& play : plays) {
+        auto before = ve::Image::decodePngFile(play.shots + "/before.png");
+        pressed.push_back(ve::Image::decodePngFile(play.shots + "/pressed.png"));
+        ASSERT_TRUE(before && pressed.back()) << play.shots;
         EXPECT_FALSE(before->pixels == pressed.back()->pixels)
-            << (everyFrame ? "every frame" : "on demand") << ": the press is not in the shot";
+            << play.shots << ": the press is not in the shot";
     }
     EXPECT_TRUE(pressed[0]->pixels == pressed[1]->pixels);
 }
