@@ -56,47 +56,54 @@ Texture2D* TextureCache::addImageToShow(const std::string& name) {
 }
 
 Texture2D* TextureCache::obtain(const std::string& name, bool decode) {
-    // A texture without pixels serves a caller who does not decode; one who does loads again.
-    auto usable = [&](const Texture2D* t) { return !decode || !isStale(t); };
+    std::string path;  // looked up only when the name alone is not cached
+    RefPtr<Texture2D> cached;
     if (auto it = textures_.find(name); it != textures_.end()) {
-        if (usable(it->second.get()))
-            return it->second.get();
-        if (Texture2D* filled = fillInPlace(name, it->second.get()))
-            return filled;
+        cached = it->second;
+    } else {
+        path = FileUtils::instance().fullPathForFilename(name);
+        if (path.empty()) {
+            Log::missingAsset(name);
+            return placeholder();
+        }
+        if (auto it = textures_.find(path); it != textures_.end()) {
+            cached = it->second;
+            textures_.emplace(name, cached);
+        }
+    }
+    if (cached) {
+        // A texture without pixels serves a caller who does not decode. One who does fills it
+        // in place, so every holder shows the image; one from a context that has gone is
+        // loaded anew.
+        if (!decode || !isStale(cached.get()))
+            return cached.get();
+        if (path.empty())
+            path = FileUtils::instance().fullPathForFilename(name);
+        if (cached->isAwaitingPixels() && !path.empty()) {
+            if (Texture2D* filled = fillInPlace(path, cached.get()))
+                return filled;
+        }
         removeTextureForKey(name);
-    }
-    std::string path = FileUtils::instance().fullPathForFilename(name);
-    if (path.empty()) {
-        Log::missingAsset(name);
-        return placeholder();
-    }
-    if (auto it = textures_.find(path); it != textures_.end()) {
-        if (usable(it->second.get())) {
-            textures_.emplace(name, it->second);
-            return it->second.get();
+        if (path.empty()) {
+            Log::missingAsset(name);
+            return placeholder();
         }
-        if (Texture2D* filled = fillInPlace(path, it->second.get())) {
-            textures_.emplace(name, it->second);
-            return filled;
-        }
-        removeTextureForKey(path);
     }
     if (undecodable_.count(path))
         return placeholder();
     return load(name, path, decode);
 }
 
-Texture2D* TextureCache::fillInPlace(const std::string& name, Texture2D* texture) {
-    if (!texture->isAwaitingPixels() || GLSurface::current() == nullptr)
-        return nullptr;
-    std::string path = FileUtils::instance().fullPathForFilename(name);
-    if (path.empty() || undecodable_.count(path))
-        return nullptr;
-    std::optional<std::vector<uint8_t>> bytes = Image::readFileBytes(path);
-    if (!bytes || !Image::decodePngInto(bytes->data(), bytes->size(), scratch_) ||
-        !texture->fillPixels(scratch_))
-        return nullptr;
-    return texture;
+Texture2D* TextureCache::fillInPlace(const std::string& path, Texture2D* texture) {
+    if (!undecodable_.count(path)) {
+        std::optional<std::vector<uint8_t>> bytes = Image::readFileBytes(path);
+        if (bytes && Image::decodePngInto(bytes->data(), bytes->size(), scratch_))
+            return texture->fillPixels(scratch_) ? texture : nullptr;
+        undecodable_.insert(path);
+        VE_LOGE("texture", "cannot load image %s", path.c_str());
+    }
+    removeTextureForKey(path);
+    return placeholder();
 }
 
 Texture2D* TextureCache::load(const std::string& name, const std::string& path, bool decode) {

@@ -59,9 +59,10 @@ private:
     // The cached texture of `name`, else the file loaded; with `decode`, a cached texture
     // without pixels does not count while a context is current.
     Texture2D* obtain(const std::string& name, bool decode);
-    // Decodes the image of `name` into `texture` when it is one awaiting its pixels, so every
-    // holder of it sees the image; null when it is not, or the image does not fit it.
-    Texture2D* fillInPlace(const std::string& name, Texture2D* texture);
+    // Decodes the image at `path` into `texture`, one awaiting its pixels, so every holder of
+    // it shows the image; the placeholder (logged once, the texture dropped from the cache)
+    // when it cannot be decoded; null when the image no longer fits the texture's size.
+    Texture2D* fillInPlace(const std::string& path, Texture2D* texture);
     // Decodes and uploads the file at `path` (or, without `decode`, reads its size alone) and
     // caches it under both keys; the placeholder, logged once, when it cannot be read.
     Texture2D* load(const std::string& name, const std::string& path, bool decode);
