@@ -83,6 +83,26 @@ TEST(Image, DecodesOpaqueAndGreyFilesToRgba) {
 }
 
 // Every colour type and depth decodes to the very bytes of the plain reference decode.
+// PNG bytes of an image whose pixels are taken as straight (not premultiplied) RGBA, written by
+// libpng itself; empty on failure.
+std::vector<uint8_t> straightPng(const Image& straight) {
+    png_image png;
+    std::memset(&png, 0, sizeof png);
+    png.version = PNG_IMAGE_VERSION;
+    png.width = static_cast<png_uint_32>(straight.width);
+    png.height = static_cast<png_uint_32>(straight.height);
+    png.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    if (!png_image_write_get_memory_size(png, size, 0, straight.pixels.data(), 0, nullptr))
+        return {};
+    std::vector<uint8_t> bytes(size);
+    if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, straight.pixels.data(), 0,
+                                   nullptr))
+        return {};
+    bytes.resize(size);
+    return bytes;
+}
+
 class PngKinds : public ::testing::TestWithParam<test::PngSample> {};
 
 TEST_P(PngKinds, DecodeMatchesTheReferenceByteForByte) {
@@ -166,18 +186,9 @@ TEST(Image, PremultipliesEveryRunOfPixelsWhateverItsNeighbours) {
         }
     }
     straight.setPixel(x++, 0, kinds[1]), straight.setPixel(x++, 0, kinds[4]);
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = static_cast<png_uint_32>(straight.width);
-    png.height = 1;
-    png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    ASSERT_TRUE(png_image_write_get_memory_size(png, size, 0, straight.pixels.data(), 0, nullptr));
-    std::vector<uint8_t> bytes(size);
-    ASSERT_TRUE(png_image_write_to_memory(&png, bytes.data(), &size, 0, straight.pixels.data(), 0,
-                                          nullptr));
-    auto decoded = Image::decodePng(bytes.data(), size);
+    std::vector<uint8_t> bytes = straightPng(straight);
+    ASSERT_FALSE(bytes.empty());
+    auto decoded = Image::decodePng(bytes.data(), bytes.size());
     ASSERT_TRUE(decoded.has_value());
     for (int i = 0; i < straight.width; ++i) {
         Color4B s = straight.pixel(i, 0);
@@ -195,18 +206,9 @@ TEST(Image, PremultipliesEveryChannelValueUnderEveryAlpha) {
                                static_cast<uint8_t>(c ^ 90), static_cast<uint8_t>(a)});
         }
     }
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = 256;
-    png.height = 256;
-    png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    ASSERT_TRUE(png_image_write_get_memory_size(png, size, 0, straight.pixels.data(), 0, nullptr));
-    std::vector<uint8_t> bytes(size);
-    ASSERT_TRUE(png_image_write_to_memory(&png, bytes.data(), &size, 0, straight.pixels.data(), 0,
-                                          nullptr));
-    auto decoded = Image::decodePng(bytes.data(), size);
+    std::vector<uint8_t> bytes = straightPng(straight);
+    ASSERT_FALSE(bytes.empty());
+    auto decoded = Image::decodePng(bytes.data(), bytes.size());
     ASSERT_TRUE(decoded.has_value());
     for (int a = 0; a < 256; ++a) {
         for (int c = 0; c < 256; ++c) {
