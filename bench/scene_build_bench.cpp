@@ -2,7 +2,8 @@
 // PNG decoded and uploaded) and warm (every texture cached), against libpng decoding the same
 // PNGs alone in the same run; with the texture bytes the cache holds after a cold build. The
 // cold build's parts are measured on their own too: the engine's decode of the same PNGs
-// (premultiplied), and the upload of the decoded images as textures.
+// (premultiplied), and the upload of the decoded images as textures. And the time to the
+// scene's first frame, cold, with images decoded at once or when first drawn.
 #include <benchmark/benchmark.h>
 
 #include <optional>
@@ -66,8 +67,11 @@ void discard(ve::RefPtr<ve::Scene>& scene) {
     ve::AutoreleasePool::instance().drain();
 }
 
+// Every image the scene holds decoded while it is built (the cache's decoding when drawn off),
+// so the build's own cost shows against the plain decode of the same files.
 void buildCold(benchmark::State& state, const SceneCase& c) {
     scenebench::engine();
+    ve::TextureCache::instance().setDecodeWhenDrawn(false);
     double textureMB = 0;
     int sprites = 0;
     for (auto _ : state) {
@@ -85,9 +89,55 @@ void buildCold(benchmark::State& state, const SceneCase& c) {
         discard(scene);
         state.ResumeTiming();
     }
+    ve::TextureCache::instance().setDecodeWhenDrawn(true);
     state.counters["sprites"] = sprites;
     state.counters["texture_MB"] = textureMB;
     state.counters["gl"] = scenebench::engine().surface ? 1 : 0;
+}
+
+// Decoded bytes: the textures that hold pixels (not those waiting for their first draw).
+double decodedMB() {
+    return static_cast<double>(ve::TextureCache::instance().bytesDecoded()) / (1 << 20);
+}
+
+// What a player waits for: the scene built and its first frame drawn, from an empty cache, with
+// the images decoded at once (when_drawn:0) or when first drawn (when_drawn:1, the default);
+// the bytes decoded after that frame and once the scene's opening has played (3 s).
+void firstFrameCold(benchmark::State& state, const SceneCase& c) {
+    scenebench::Engine& e = scenebench::engine();
+    if (!e.renderer) {
+        state.SkipWithError("no GL");
+        return;
+    }
+    ve::Director* director = ve::Director::getInstance();
+    director->setRenderer(e.renderer.get());
+    ve::TextureCache::instance().setDecodeWhenDrawn(state.range(0) != 0);
+    double firstMB = 0, settledMB = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        director->replaceScene(ve::Scene::create());
+        director->mainLoop(1.0f / 60);
+        finishGl();
+        dropCache();
+        ve::Random::seed(1);
+        state.ResumeTiming();
+        director->replaceScene(c.create());
+        director->mainLoop(1.0f / 60);
+        finishGl();
+        state.PauseTiming();
+        firstMB = decodedMB();
+        for (int f = 0; f < 180; ++f)
+            director->mainLoop(1.0f / 60);
+        settledMB = decodedMB();
+        finishGl();
+        state.ResumeTiming();
+    }
+    director->replaceScene(ve::Scene::create());
+    director->mainLoop(1.0f / 60);
+    director->setRenderer(nullptr);
+    ve::TextureCache::instance().setDecodeWhenDrawn(true);
+    state.counters["decoded_MB_first"] = firstMB;
+    state.counters["decoded_MB_3s"] = settledMB;
 }
 
 void buildWarm(benchmark::State& state, const SceneCase& c) {
@@ -163,6 +213,11 @@ int main(int argc, char** argv) {
     for (const SceneCase& c : kScenes) {
         std::string name = c.name;
         benchmark::RegisterBenchmark(("BuildCold/" + name).c_str(), buildCold, c)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(("FirstFrameCold/" + name).c_str(), firstFrameCold, c)
+            ->ArgName("when_drawn")
+            ->Arg(0)
+            ->Arg(1)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(("BuildWarm/" + name).c_str(), buildWarm, c)
             ->Unit(benchmark::kMicrosecond);

@@ -229,8 +229,6 @@ void Director::handOutFrame(const Image* frame) {
 
 void Director::setDrawOnDemand(bool onDemand) {
     drawOnDemand_ = onDemand;
-    // Images nobody draws need no pixels either.
-    TextureCache::instance().setDecodeWhenDrawn(onDemand);
 }
 
 bool Director::drawForReading() {
@@ -333,7 +331,7 @@ void Director::reset() {
     displayStats_ = false;
     animating_ = true;
     drawOnDemand_ = false;
-    TextureCache::instance().setDecodeWhenDrawn(false);
+    TextureCache::instance().setDecodeWhenDrawn(true);
     sceneLeft_ = false;
     endRequested_ = false;
     ended_ = false;

@@ -71,8 +71,7 @@ public:
     uint64_t getTotalFrames() const { return totalFrames_; }
     // Headless runs draw only what is looked at: with `onDemand`, a frame is drawn only when a
     // frame reader waits for it (readNextFrame, screen captures); everything else of the frame
-    // runs as always. Images shown by sprites are decoded when first drawn (sized from their
-    // header until then). Off by default and after reset().
+    // runs as always. Off by default and after reset().
     void setDrawOnDemand(bool onDemand);
     bool isDrawOnDemand() const { return drawOnDemand_; }
     // Draws the running scene (or transition) as it stands now into the renderer's frame

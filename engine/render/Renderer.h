@@ -87,6 +87,18 @@ public:
     // target's projection), so drawing can skip whole subtrees of which nothing would show;
     // nullopt when the renderer does not say (then nothing is skipped).
     virtual std::optional<Rect> passWorld() const { return std::nullopt; }
+    // False when something with these world bounds cannot show a pixel in the pass being
+    // filled: it has no area, or lies wholly outside the pass (touching edges draw nothing).
+    // Drawing uses it to skip work nobody would see, such as decoding a texture.
+    bool couldShow(const Rect& worldBounds) const {
+        if (!(worldBounds.size.width > 0) || !(worldBounds.size.height > 0))
+            return false;
+        std::optional<Rect> pass = passWorld();
+        return !pass ||
+               (worldBounds.getMinX() < pass->getMaxX() &&
+                pass->getMinX() < worldBounds.getMaxX() &&
+                worldBounds.getMinY() < pass->getMaxY() && pass->getMinY() < worldBounds.getMaxY());
+    }
 
     // The pixels of the frame drawn by the last endFrame (top row first, premultiplied), read
     // before it is presented; nullopt when this renderer cannot read its frame back. Renderers

@@ -195,10 +195,18 @@ void TextureCache::removeUnusedTextures() {
 }
 
 size_t TextureCache::bytesHeld() const {
+    return countBytes(/*decodedOnly=*/false);
+}
+
+size_t TextureCache::bytesDecoded() const {
+    return countBytes(/*decodedOnly=*/true);
+}
+
+size_t TextureCache::countBytes(bool decodedOnly) const {
     std::unordered_set<const Texture2D*> counted;
     size_t bytes = 0;
     for (const auto& [key, texture] : textures_) {
-        if (counted.insert(texture.get()).second)
+        if ((!decodedOnly || !texture->isAwaitingPixels()) && counted.insert(texture.get()).second)
             bytes += static_cast<size_t>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4;
     }
     return bytes;

@@ -24,10 +24,12 @@ public:
     Texture2D* addImage(const std::string& name);
     // The texture of an image file for a sprite to lay out and show: addImage's, except that
     // while decoding waits for drawing (setDecodeWhenDrawn) an image not cached yet gets a
-    // texture of its size without pixels, which the sprite's first draw replaces through
+    // texture of its size without pixels, which the sprite's first draw fills through
     // addImage. Never null.
     Texture2D* addImageToShow(const std::string& name);
-    // Headless runs that draw only what is looked at decode only what is drawn.
+    // On (the default), a sprite's image is decoded when it is first drawn, so images nobody
+    // sees (lists not opened, panels scaled to nothing, pages beside the screen) take neither
+    // time nor memory. Off, every image is decoded when it is first asked for.
     void setDecodeWhenDrawn(bool whenDrawn) { decodeWhenDrawn_ = whenDrawn; }
     bool isDecodeWhenDrawn() const { return decodeWhenDrawn_; }
     // A texture from a decoded image under a key of the caller's choice (embedded images); one
@@ -48,8 +50,11 @@ public:
     void removeUnusedTextures();
     void removeTextureForKey(const std::string& key);
     size_t size() const { return textures_.size(); }
-    // Bytes of the pixels the cached textures hold (4 a pixel, each texture counted once).
+    // Bytes of the cached textures' pixels (4 a pixel, each texture counted once), those
+    // awaiting their first draw at their size too, so the figure is the same drawing or not.
     size_t bytesHeld() const;
+    // Bytes of the pixels decoded so far: bytesHeld without the textures awaiting a draw.
+    size_t bytesDecoded() const;
 
     // The 64 x 64 magenta and black checker shown for missing images.
     Texture2D* placeholder();
@@ -66,10 +71,11 @@ private:
     // Decodes and uploads the file at `path` (or, without `decode`, reads its size alone) and
     // caches it under both keys; the placeholder, logged once, when it cannot be read.
     Texture2D* load(const std::string& name, const std::string& path, bool decode);
+    size_t countBytes(bool decodedOnly) const;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     std::unordered_set<std::string> undecodable_;  // full paths, logged once
     RefPtr<Texture2D> placeholder_;
-    bool decodeWhenDrawn_ = false;
+    bool decodeWhenDrawn_ = true;
     // Every file is decoded into this one image and uploaded from it: its storage is reused.
     Image scratch_;
 };

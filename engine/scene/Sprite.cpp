@@ -274,14 +274,18 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& m, uint32_t) {
     uint8_t opacity = displayedOpacity_;
     if (opacity == 0 && !state && zeroFragmentKeepsDestination(blendFunc_))
         return;
-    refreshStaleTexture();
-    Texture2D* texture = texture_.get();
-
     // The drawn rectangle in node space: the (trimmed) image, centred in the untrimmed size.
     float w = rect_.size.width, h = rect_.size.height;
     float x0 = (contentSize_.width - w) / 2 + (flippedX_ ? -offset_.x : offset_.x);
     float y0 = (contentSize_.height - h) / 2 + (flippedY_ ? -offset_.y : offset_.y);
     float x1 = x0 + w, y1 = y0 + h;
+    // A quad that shows nothing (off the pass, or scaled to no area) is not drawn, so an image
+    // waiting for its first draw is not decoded for it.
+    if (!renderer->couldShow(m.applyToRect(Rect(x0, y0, w, h))))
+        return;
+
+    refreshStaleTexture();
+    Texture2D* texture = texture_.get();
 
     // Texture coordinates: v = 0 is the image's top row.
     float l = 0, r = 1, t = 0, b = 1;

@@ -346,9 +346,7 @@ void ScrollView::visit(Renderer* renderer, const AffineTransform& parentToWorld,
     Rect clip = toWorld.applyToRect(Rect(Vec2::ZERO, viewSize_));
     // A view whose clip meets the pass in no area shows nothing (a catalogue's pages parked
     // beside the screen): its content is not visited at all.
-    if (std::optional<Rect> pass = renderer->passWorld();
-        pass && !(clip.getMinX() < pass->getMaxX() && pass->getMinX() < clip.getMaxX() &&
-                  clip.getMinY() < pass->getMaxY() && pass->getMinY() < clip.getMaxY()))
+    if (!renderer->couldShow(clip))
         return;
     renderer->pushScissor(getGlobalZOrder(), clip);
     Layer::visit(renderer, parentToWorld, parentFlags);

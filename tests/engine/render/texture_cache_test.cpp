@@ -40,7 +40,7 @@ protected:
         });
     }
     void TearDown() override {
-        TextureCache::instance().setDecodeWhenDrawn(false);
+        TextureCache::instance().setDecodeWhenDrawn(true);
         Log::setSink({});
         Log::resetMissingAssets();
         TextureCache::instance().removeAllTextures();

@@ -181,6 +181,48 @@ TEST_F(SceneDraw, ErasingInARenderTextureShowsWhatIsBehindIt) {
     EXPECT_TRUE(near(at(image, 16, 48), kBlue)) << "the picture's top is up";
 }
 
+// An image waiting for its first draw is decoded only once its sprite can show a pixel: not
+// while it lies beside the frame (touching its edge draws nothing) or is scaled to nothing,
+// and as soon as it comes into view.
+TEST_F(SceneDraw, AnImageIsDecodedOnlyOnceItsSpriteCanShowAPixel) {
+    START_OR_SKIP(Size(64, 64));
+    struct Case {
+        const char* name;
+        Vec2 position;
+        float scaleX, scaleY;
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"touching the left edge from outside", {-8, 32}, 1, 1, false},
+        {"one pixel over the left edge", {-7, 32}, 1, 1, true},
+        {"above the frame", {32, 73}, 1, 1, false},
+        {"wider than the frame, beside it", {-40, 32}, 4, 1, false},
+        {"scaled to nothing", {32, 32}, 0, 0, false},
+        {"flattened", {32, 32}, 1, 0, false},
+        {"in the middle", {32, 32}, 1, 1, true},
+    };
+    Scene* scene = run();
+    int i = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "case" + std::to_string(i++) + ".png";
+        assets_.addPng(file, 16, 16, kBlue);
+        Sprite* s = add(scene, file, c.position);
+        s->setScale(c.scaleX, c.scaleY);
+        Texture2D* texture = s->getTexture();
+        ASSERT_TRUE(texture->isAwaitingPixels());
+        frame();
+        EXPECT_EQ(!texture->isAwaitingPixels(), c.decoded);
+
+        s->setPosition(32, 32);
+        s->setScale(1);
+        Image image = frame();
+        EXPECT_FALSE(texture->isAwaitingPixels()) << "decoded once in view";
+        EXPECT_TRUE(near(at(image, 32, 32), kBlue));
+        s->removeFromParent();
+    }
+}
+
 TEST_F(SceneDraw, NodesDrawnIntoARenderTextureLandWhereTheyAreOnScreen) {
     START_OR_SKIP(Size(64, 64));
     Scene* scene = run();

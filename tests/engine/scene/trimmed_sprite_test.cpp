@@ -375,7 +375,7 @@ TEST_P(TrimmedPixels, TheFrameIsTheFullImagesFrame) {
     };
     TextureCache::instance().setDecodeWhenDrawn(c.decodeWhenDrawn);
     Image full = frameOf(c.full), trim = frameOf(c.trim);
-    TextureCache::instance().setDecodeWhenDrawn(false);
+    TextureCache::instance().setDecodeWhenDrawn(true);
     ASSERT_FALSE(full.empty());
     ASSERT_EQ(full.pixels.size(), trim.pixels.size());
     int worst = 0, differing = 0, drawn = 0;
