@@ -40,7 +40,7 @@ struct Engine {
 };
 
 // Set up once per process: design space 640 x 1136, a store with the first-launch values, girl
-// 2, frames drawn into a headless target.
+// 2, frames drawn into a headless target, images decoded at once.
 inline Engine& engine() {
     static Engine* e = [] {
         auto* w = new Engine;
@@ -51,6 +51,9 @@ inline Engine& engine() {
         ve::Random::seed(1);
         ve::Director* director = ve::Director::getInstance();
         director->reset();
+        // Every image decoded when first asked for, so a cold build is its decode's work and a
+        // timed frame decodes nothing; the first-frame benches switch decoding when drawn on.
+        ve::TextureCache::instance().setDecodeWhenDrawn(false);
         ve::GLView* view = ve::HeadlessGLView::create("bench");
         director->setOpenGLView(view);
         w->surface = ve::HeadlessSurface::create(640, 1136);

@@ -67,11 +67,10 @@ void discard(ve::RefPtr<ve::Scene>& scene) {
     ve::AutoreleasePool::instance().drain();
 }
 
-// Every image the scene holds decoded while it is built (the cache's decoding when drawn off),
-// so the build's own cost shows against the plain decode of the same files.
+// Every image the scene holds decoded while it is built (the bench engine decodes at once), so
+// the build's own cost shows against the plain decode of the same files.
 void buildCold(benchmark::State& state, const SceneCase& c) {
     scenebench::engine();
-    ve::TextureCache::instance().setDecodeWhenDrawn(false);
     double textureMB = 0;
     int sprites = 0;
     for (auto _ : state) {
@@ -89,7 +88,6 @@ void buildCold(benchmark::State& state, const SceneCase& c) {
         discard(scene);
         state.ResumeTiming();
     }
-    ve::TextureCache::instance().setDecodeWhenDrawn(true);
     state.counters["sprites"] = sprites;
     state.counters["texture_MB"] = textureMB;
     state.counters["gl"] = scenebench::engine().surface ? 1 : 0;
@@ -113,6 +111,7 @@ void firstFrameCold(benchmark::State& state, const SceneCase& c) {
     director->setRenderer(e.renderer.get());
     ve::TextureCache::instance().setDecodeWhenDrawn(state.range(0) != 0);
     double firstMB = 0, settledMB = 0;
+    bool settled = false;
     for (auto _ : state) {
         state.PauseTiming();
         director->replaceScene(ve::Scene::create());
@@ -126,16 +125,19 @@ void firstFrameCold(benchmark::State& state, const SceneCase& c) {
         finishGl();
         state.PauseTiming();
         firstMB = decodedMB();
-        for (int f = 0; f < 180; ++f)
-            director->mainLoop(1.0f / 60);
-        settledMB = decodedMB();
-        finishGl();
+        if (!settled) {  // the same every time: played once
+            settled = true;
+            for (int f = 0; f < 180; ++f)
+                director->mainLoop(1.0f / 60);
+            settledMB = decodedMB();
+            finishGl();
+        }
         state.ResumeTiming();
     }
     director->replaceScene(ve::Scene::create());
     director->mainLoop(1.0f / 60);
     director->setRenderer(nullptr);
-    ve::TextureCache::instance().setDecodeWhenDrawn(true);
+    ve::TextureCache::instance().setDecodeWhenDrawn(false);
     state.counters["decoded_MB_first"] = firstMB;
     state.counters["decoded_MB_3s"] = settledMB;
 }

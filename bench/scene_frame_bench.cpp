@@ -42,6 +42,7 @@
 #include "engine/render/RenderQueue.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
+#include "engine/render/TextureCache.h"
 
 namespace {
 
@@ -183,6 +184,8 @@ std::string play(bool drawing, const std::function<void(velvet::Session&)>& afte
         std::filesystem::remove_all(tmpl);
         return "no session: " + error;
     }
+    // Images decoded as they are asked for, so a timed frame is drawing alone, as the probe's.
+    ve::TextureCache::instance().setDecodeWhenDrawn(false);
     velvet::Session* s = session.get();
     session->setAfterFrame([&afterFrame, s] { afterFrame(*s); });
     std::ostringstream out, err;

@@ -50,6 +50,11 @@ double heldMB() {
     return static_cast<double>(ve::TextureCache::instance().bytesHeld()) / (1 << 20);
 }
 
+// Of those, the bytes decoded (drawing, an image is decoded when first drawn).
+double decodedMB() {
+    return static_cast<double>(ve::TextureCache::instance().bytesDecoded()) / (1 << 20);
+}
+
 // Arg 0: drawing off or every frame drawn; arg 1: rounds.
 void BM_RoundTrips(benchmark::State& state) {
     const bool drawing = state.range(0) != 0;
@@ -80,6 +85,7 @@ void BM_RoundTrips(benchmark::State& state) {
         ve::Director* director = ve::Director::getInstance();
         std::vector<double> peak(everyScene().size(), 0);
         double firstRound = 0, lastRound = 0, highestOnMap = 0;
+        double firstDecoded = 0, lastDecoded = 0;
         for (int round = 0; round < rounds; ++round) {
             for (size_t i = 0; i < everyScene().size(); ++i) {
                 director->replaceScene(everyScene()[i].make());
@@ -92,12 +98,15 @@ void BM_RoundTrips(benchmark::State& state) {
                 highestOnMap = std::max(highestOnMap, heldMB());
             }
             (round == 0 ? firstRound : lastRound) = heldMB();
+            (round == 0 ? firstDecoded : lastDecoded) = decodedMB();
         }
         if (rounds == 1)
-            lastRound = firstRound;
+            lastRound = firstRound, lastDecoded = firstDecoded;
         state.counters["map_MB_round_1"] = firstRound;
         state.counters["map_MB_last_round"] = lastRound;
         state.counters["map_MB_highest"] = highestOnMap;
+        state.counters["map_decoded_MB_round_1"] = firstDecoded;
+        state.counters["map_decoded_MB_last_round"] = lastDecoded;
         static bool printed = false;
         if (!printed) {
             printed = true;
