@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/render/GLHeaders.h"
+#include "engine/render/TextureCache.h"
 
 namespace ve {
 
@@ -61,6 +62,8 @@ void ProgramState::setUniformInt(const std::string& name, int v) {
 }
 
 void ProgramState::setUniformTexture(const std::string& name, Texture2D* texture, int unit) {
+    // A sprite's image may still wait for its first draw; this sampler needs its pixels.
+    TextureCache::instance().ensurePixels(texture);
     Value& s = slot(name, Type::Texture);
     s.texture = texture;
     s.i = std::clamp(unit, 1, 7);

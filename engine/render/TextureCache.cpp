@@ -55,6 +55,15 @@ Texture2D* TextureCache::addImageToShow(const std::string& name) {
     return obtain(name, /*decode=*/false);
 }
 
+bool TextureCache::ensurePixels(Texture2D* texture) {
+    if (!texture || !texture->isAwaitingPixels())
+        return texture != nullptr;
+    if (GLSurface::current() == nullptr)
+        return false;
+    const std::string key = getKeyForTexture(texture);
+    return !key.empty() && addImage(key) == texture && !texture->isAwaitingPixels();
+}
+
 Texture2D* TextureCache::obtain(const std::string& name, bool decode) {
     std::string path;  // looked up only when the name alone is not cached
     RefPtr<Texture2D> cached;

@@ -27,6 +27,11 @@ public:
     // texture of its size without pixels, which the sprite's first draw fills through
     // addImage. Never null.
     Texture2D* addImageToShow(const std::string& name);
+    // Gives a cached texture still awaiting its first draw its pixels now, for a use other than
+    // its sprite's (a program's second sampler); true when it has them (or never waited).
+    // False without a context, for a texture the cache does not hold, or one that cannot be
+    // decoded (logged once).
+    bool ensurePixels(Texture2D* texture);
     // On (the default), a sprite's image is decoded when it is first drawn, so images nobody
     // sees (lists not opened, panels scaled to nothing, pages beside the screen) take neither
     // time nor memory. Off, every image is decoded when it is first asked for.

@@ -15,6 +15,7 @@
 #include "engine/render/GLSurface.h"
 #include "engine/render/HeadlessSurface.h"
 #include "engine/render/Image.h"
+#include "engine/render/ProgramState.h"
 #include "engine/render/TextureCache.h"
 
 namespace ve {
@@ -190,6 +191,36 @@ TEST_F(TextureCacheTest, WhileDecodingWaitsForDrawingAShownImageGetsItsPixelsWhe
     cache.removeAllTextures();
     EXPECT_NE(cache.addImageToShow("wide.png")->getName(), 0u) << "otherwise decoded at once";
     shown.reset();
+    cache.removeAllTextures();
+    AutoreleasePool::instance().drain();
+}
+
+// A shown image handed to something other than its sprite before that sprite is drawn (a
+// program's second sampler) gets its pixels there.
+TEST_F(TextureCacheTest, AShownImageGivenToAProgramsSamplerIsDecodedThere) {
+    auto surface = HeadlessSurface::create(8, 8);
+    if (!surface)
+        GTEST_SKIP() << "no headless GL context here";
+    TextureCache& cache = TextureCache::instance();
+    cache.setDecodeWhenDrawn(true);
+    ASSERT_TRUE(Image(5, 20, {0, 0, 255, 255}).savePng((dir_ / "tall.png").string()));
+    RefPtr<Texture2D> shown = cache.addImageToShow("wide.png");
+    ASSERT_TRUE(shown->isAwaitingPixels());
+    RefPtr<ProgramState> state = ProgramState::create(nullptr);
+    state->setUniformTexture("u_mask", shown.get(), 1);
+    EXPECT_FALSE(shown->isAwaitingPixels());
+    EXPECT_NE(shown->getName(), 0u);
+    EXPECT_TRUE(shown->isOpaque());
+    EXPECT_TRUE(cache.ensurePixels(shown.get())) << "already there";
+    EXPECT_FALSE(cache.ensurePixels(nullptr));
+
+    RefPtr<Texture2D> dropped = cache.addImageToShow("tall.png");
+    cache.removeAllTextures();
+    EXPECT_FALSE(cache.ensurePixels(dropped.get())) << "no longer cached: no file to decode";
+    EXPECT_TRUE(dropped->isAwaitingPixels());
+    dropped.reset();
+    shown.reset();
+    state.reset();
     cache.removeAllTextures();
     AutoreleasePool::instance().drain();
 }
