@@ -5,12 +5,10 @@
 // read, images decoded only when drawn). The tour's screenshots are left out: a player takes none,
 // and the runner's own figure covers them.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -31,30 +29,19 @@ void BM_Playthrough(benchmark::State& state) {
     double wall = 0, game = 0, drawn = 0, peakTexture = 0, endTexture = 0;
     std::map<std::string, double> peakByScene;  // the peak while each scene is running
     for (auto _ : state) {
-        char tmpl[] = "/tmp/playthrough_bench_XXXXXX";
-        if (!mkdtemp(tmpl)) {
-            state.SkipWithError("no temporary data folder");
-            return;
-        }
         const uint64_t drawnBefore = ve::Director::getInstance()->getDrawnFrames();
         auto start = std::chrono::steady_clock::now();
-        velvet::Session::Config config;
-        config.dataDir = tmpl;
-        config.assetDir = VP_ASSET_DIR;
-        config.seed = 1;
-        config.drawing = drawing;
-        std::string error;
-        auto session = velvet::Session::create(config, error);
+        benchplay::FreshInstall install(drawing);
+        velvet::Session* session = install.session();
         if (!session) {
-            state.SkipWithError(("no session: " + error).c_str());
+            state.SkipWithError(install.error().c_str());
             return;
         }
         // The texture bytes the cache holds, at their peak and on the map at the end.
-        velvet::Session* running = session.get();
-        session->setBeforeFrame([&peakTexture, &peakByScene, running] {
+        session->setBeforeFrame([&peakTexture, &peakByScene, session] {
             const double held = static_cast<double>(ve::TextureCache::instance().bytesHeld());
             peakTexture = std::max(peakTexture, held);
-            double& peak = peakByScene[running->sceneName()];
+            double& peak = peakByScene[session->sceneName()];
             peak = std::max(peak, held);
         });
         std::ostringstream out, err;
@@ -66,10 +53,9 @@ void BM_Playthrough(benchmark::State& state) {
         uint64_t frames = session->frameCount();
         endTexture = static_cast<double>(ve::TextureCache::instance().bytesHeld());
         drawn += static_cast<double>(ve::Director::getInstance()->getDrawnFrames() - drawnBefore);
-        session.reset();
+        install.end();
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         game += frames * velvet::Session::kFrame;
-        std::filesystem::remove_all(tmpl);
         if (status != velvet::ScriptRunner::kOk) {
             state.SkipWithError(
                 ("the play stopped (" + std::to_string(status) + "): " + err.str().substr(0, 300))

@@ -11,12 +11,10 @@
 // each window is read back from both and compared pixel by pixel.
 #include <benchmark/benchmark.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -170,24 +168,13 @@ private:
 // else what went wrong.
 std::string play(bool drawing, const std::function<void(velvet::Session&)>& afterFrame,
                  const std::function<bool()>& done) {
-    char tmpl[] = "/tmp/scene_frame_bench_XXXXXX";
-    if (!mkdtemp(tmpl))
-        return "no temporary data folder";
-    velvet::Session::Config config;
-    config.dataDir = tmpl;
-    config.assetDir = VP_ASSET_DIR;
-    config.seed = 1;
-    config.drawing = drawing;
-    std::string error;
-    auto session = velvet::Session::create(config, error);
-    if (!session) {
-        std::filesystem::remove_all(tmpl);
-        return "no session: " + error;
-    }
+    benchplay::FreshInstall install(drawing);
+    velvet::Session* session = install.session();
+    if (!session)
+        return install.error();
     // Images decoded as they are asked for, so a timed frame is drawing alone, as the probe's.
     ve::TextureCache::instance().setDecodeWhenDrawn(false);
-    velvet::Session* s = session.get();
-    session->setAfterFrame([&afterFrame, s] { afterFrame(*s); });
+    session->setAfterFrame([&afterFrame, session] { afterFrame(*session); });
     std::ostringstream out, err;
     // The script a line at a time, so the play can stop once every wanted window is over.
     std::istringstream whole(benchplay::tourWithoutScreenshots());
@@ -200,8 +187,7 @@ std::string play(bool drawing, const std::function<void(velvet::Session&)>& afte
     }
     if (!done() && status == velvet::ScriptRunner::kOk)
         session->frames(kWindow);  // the map after the show
-    session.reset();
-    std::filesystem::remove_all(tmpl);
+    install.end();
     if (status != velvet::ScriptRunner::kOk)
         return "the play stopped (" + std::to_string(status) + "): " + err.str().substr(0, 300);
     return {};

@@ -4,16 +4,15 @@
 // scene. Drawing off (sizes only, the same bookkeeping) or drawing every frame on the headless
 // GL target.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "apps/velvet/Session.h"
+#include "bench/TourPlay.h"
 #include "engine/core/Director.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/TextureCache.h"
@@ -62,21 +61,10 @@ void BM_RoundTrips(benchmark::State& state) {
     // Long enough for the fade out of the map and the scene's own start.
     const int framesPerVisit = 20;
     for (auto _ : state) {
-        char tmpl[] = "/tmp/texture_rounds_bench_XXXXXX";
-        if (!mkdtemp(tmpl)) {
-            state.SkipWithError("no temporary data folder");
-            return;
-        }
-        velvet::Session::Config config;
-        config.dataDir = tmpl;
-        config.assetDir = VP_ASSET_DIR;
-        config.seed = 1;
-        config.drawing = drawing;
-        config.drawEveryFrame = true;
-        std::string error;
-        auto session = velvet::Session::create(config, error);
+        benchplay::FreshInstall install(drawing, /*drawEveryFrame=*/true);
+        velvet::Session* session = install.session();
         if (!session) {
-            state.SkipWithError(("no session: " + error).c_str());
+            state.SkipWithError(install.error().c_str());
             return;
         }
         // The rate request answered, so every visit of the map looks the same.
@@ -116,8 +104,6 @@ void BM_RoundTrips(benchmark::State& state) {
             for (size_t i = 0; i < peak.size(); ++i)
                 std::printf("  %-14s %8.1f\n", everyScene()[i].name, peak[i]);
         }
-        session.reset();
-        std::filesystem::remove_all(tmpl);
     }
 }
 
