@@ -5,6 +5,7 @@
 
 #include <map>
 #include <numbers>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -276,6 +277,48 @@ TEST_F(Visit, AScrollSelectsNothingAndEndingOnAButtonChangesCategory) {
     EXPECT_EQ(view->getSelection(), 0);
     EXPECT_EQ(Dressup_int[1], 0);
 }
+
+// A release counts as a tap on a thumbnail only within 10 units of its press.
+struct Slip {
+    const char* name;
+    float dy;
+    bool chooses;
+};
+
+void PrintTo(const Slip& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DressupSlip : public testing::TestWithParam<Slip> {};
+
+TEST_P(DressupSlip, OnlyAReleaseNearItsPressChooses) {
+    const Slip& c = GetParam();
+    GameHarness h;
+    Dressup_View* view = openDressup(h);
+    ASSERT_NE(view, nullptr);
+    const ve::Vec2 at = centre(view->getThumbnail(1, 2));
+    clearSounds();
+    h.press(at);
+    for (int i = 1; i <= 5; ++i) {
+        h.move(at + ve::Vec2(0, c.dy * static_cast<float>(i) / 5));
+        h.frames(1);
+    }
+    h.release(at + ve::Vec2(0, c.dy));
+    h.advance(1.0f);
+    EXPECT_EQ(view->getSelection(), c.chooses ? 2 : 0);
+    EXPECT_EQ(view->getApplyButton()->getPosition(),
+              c.chooses ? ve::Vec2(78, 260) : ve::Vec2(-200, 260));
+    EXPECT_EQ(timesPlayed("tap button.mp3"), c.chooses ? 1u : 0u);
+    EXPECT_EQ(view->getCurrentCategory(), 1);
+    EXPECT_EQ(Dressup_int[1], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, DressupSlip,
+                         testing::Values(Slip{"Still", 0, true}, Slip{"NineUnits", 9, true},
+                                         Slip{"TenUnits", 10, false},
+                                         Slip{"AScrollOfEighty", -80, false},
+                                         Slip{"AScrollOfTwoHundred", 200, false}),
+                         [](const testing::TestParamInfo<Slip>& info) { return info.param.name; });
 
 TEST_F(Visit, ButtonsOfAnotherPageDoNotAnswerAtTheSamePlace) {
     open();
