@@ -11,6 +11,7 @@
 #include "engine/core/HeadlessGLView.h"
 #include "engine/platform/KeyValueStore.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/RatePopup.h"
 #include "game/menus/SplashScreen.h"
@@ -64,15 +65,15 @@ void GameApp::writeFirstLaunchDefaults(ve::KeyValueStore& store,
     setInt(saved_keys::kTotalChips, 200);
     setInt(saved_keys::kPrvDay, 0);
     setInt(saved_keys::kStartDay, 0);
-    for (int n = 1; n <= 5; ++n)
-        setInt(saved_keys::phaseDone(n), 0);
+    for (const phases::Phase& phase : phases::kPhases)
+        setInt(phases::savedKey(phase.number), 0);
     for (int category = 0; category <= 18; ++category) {
         for (int variant = 0; variant <= 18; ++variant)
             setBool(saved_keys::dressupUnlocked(category, variant), variant % 2 == 0);
     }
     for (int category = 1; category <= 18; ++category)
         setInt(saved_keys::dressupItemTag(category), 0);
-    setInt(saved_keys::phaseDone(1), 1);
+    setInt(phases::savedKey(phases::kFirstPhase), 1);
     if (!batch.commit())
         VE_LOGE("GameApp", "first-launch defaults could not be saved");
 }

@@ -26,6 +26,7 @@
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/ScrollView.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/Level_Screen.h"
 #include "game/menus/SettingPanel.h"
@@ -1019,7 +1020,7 @@ void Dressup_View::doneTapped() {
     finished_ = true;
     pulse(doneButton_, s, s, 0.9f);
 
-    saved_keys::saveInt(saved_keys::phaseDone(4), 1);
+    saved_keys::saveInt(phases::successorKey(phases::SceneId::Dressup), 1);
     for (int c = 1; c <= 7; ++c) {
         int value = Dressup_int[c];
         if ((c == 2 || c == 3 || c == 4) && !isPartVisible(c))

@@ -17,6 +17,7 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
+#include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/Level_Screen.h"
 #include "game/menus/SettingPanel.h"
@@ -170,7 +171,7 @@ void Photo_shoot::takePhoto() {
         scheduleOnce([this](float) { Create_Photo_Layer(); }, kPhotoDelay, kCreatePhotoLayerJob);
     }
     // The contest opens with every photo, even one whose picture could not be kept.
-    saved_keys::saveInt(saved_keys::phaseDone(5), 1);
+    saved_keys::saveInt(phases::successorKey(phases::SceneId::PhotoShoot), 1);
 }
 
 bool Photo_shoot::drawPhotoFile() {

@@ -17,6 +17,7 @@
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/ScrollView.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/SettingPanel.h"
 #include "game/services/ComposedGirl.h"
@@ -616,7 +617,7 @@ void Makeup::checkCompletion() {
             burst_->resetSystem();
         background_->setOpacity(kCompletedOnce);
     }
-    saved_keys::saveInt(saved_keys::phaseDone(3), 1);
+    saved_keys::saveInt(phases::successorKey(phases::SceneId::Makeup), 1);
 }
 
 // --- Look-ups ---

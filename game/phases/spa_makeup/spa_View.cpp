@@ -24,6 +24,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/SettingPanel.h"
 #include "game/services/CommanBridge.h"
@@ -1095,7 +1096,7 @@ void spa_View::chack_View() {
             completeBurst_->resetSystem();
         background_->setOpacity(254);
     }
-    saved_keys::saveInt(saved_keys::phaseDone(2), 1);
+    saved_keys::saveInt(phases::successorKey(phases::SceneId::Spa), 1);
     if (settingPanel_)
         settingPanel_->penal_open();
 }

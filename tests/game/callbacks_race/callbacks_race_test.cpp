@@ -21,6 +21,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/MenuItem.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/Level_Screen.h"
 #include "game/menus/Level_Screen_Girl.h"
@@ -216,7 +217,7 @@ TEST(CallbacksRace, FourHostThreadsAgainstAWholePlay) {
         if (h.findByName("RatePopup"))
             h.back();
         h.advance(0.4f);
-        h.tapNode(map->getPiece(Level_Screen::kPhasePiece[phase]));
+        h.tapNode(map->getPiece(phases::mapPiece(phase)));
         h.advance(1.1f);
         if (running<Level_Screen>(h) == nullptr)
             reached.push_back("phase " + std::to_string(phase));
