@@ -17,8 +17,8 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/TextureCache.h"
-#include "game/app/GameApp.h"
-#include "game/app/ModuleProcess.h"
+#include "game/root/GameApp.h"
+#include "game/root/ModuleProcess.h"
 #include "host/sim/SimulatedPhone.h"
 
 namespace velvet {

@@ -1,5 +1,6 @@
 // The result ceremony: walks, stars with smoke and coins, fireworks, squash, back to the map.
 #include "game/contest/Result_View.h"
+#include "game/app/Navigation.h"
 
 #include <cstdio>
 
@@ -13,7 +14,6 @@
 #include "game/app/GameGlobals.h"
 #include "game/contest/ContestGirl.h"
 #include "game/contest/ContestRules.h"
-#include "game/menus/Level_Screen.h"
 #include "game/services/GameAudio.h"
 
 namespace {
@@ -102,7 +102,7 @@ bool Result_View::init() {
              kVolleyJob);
 
     stopAllActions();
-    replaceAfter(kBackToMap, [] { return Level_Screen::createScene(); });
+    replaceAfter(kBackToMap, navigation::createMapScene);
     return true;
 }
 

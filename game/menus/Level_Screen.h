@@ -3,7 +3,7 @@
 // full-screen ad request on entry, and the way back to the girl selection.
 #pragma once
 
-#include "game/app/SceneFrame.h"
+#include "game/services/SceneFrame.h"
 
 namespace ve {
 class Sprite;

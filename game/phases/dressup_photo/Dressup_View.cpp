@@ -2,6 +2,7 @@
 // input gate, trying on and applying variants (exclusions, particles, tint), the category bar and
 // lists, the unlock countdown and the reward ad, Done and the camera.
 #include "game/phases/dressup_photo/Dressup_View.h"
+#include "game/app/Navigation.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,11 +29,10 @@
 #include "game/app/GameGlobals.h"
 #include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
-#include "game/menus/Level_Screen.h"
-#include "game/menus/SettingPanel.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/ComposedGirl.h"
 #include "game/services/GameAudio.h"
+#include "game/services/SettingPanel.h"
 #include "game/services/SpriteWithHue.h"
 
 namespace {
@@ -1031,7 +1031,7 @@ void Dressup_View::doneTapped() {
 }
 
 void Dressup_View::next_View() {
-    replaceWithFade(Level_Screen::createScene());
+    replaceWithFade(navigation::createMapScene());
 }
 
 void Dressup_View::cameraTapped() {

@@ -11,7 +11,7 @@
 #include <array>
 #include <string>
 
-#include "game/app/SceneFrame.h"
+#include "game/services/SceneFrame.h"
 
 namespace ve {
 class ControlSlider;

@@ -19,9 +19,9 @@
 #include "game/app/GameGlobals.h"
 #include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
-#include "game/menus/SettingPanel.h"
 #include "game/services/ComposedGirl.h"
 #include "game/services/GameAudio.h"
+#include "game/services/SettingPanel.h"
 #include "game/services/SpriteWithHue.h"
 #include "game/services/helper_class.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "game/app/SceneFrame.h"
+#include "game/services/SceneFrame.h"
 
 namespace ve {
 class ControlSlider;

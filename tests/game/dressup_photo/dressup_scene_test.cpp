@@ -8,7 +8,7 @@
 #include "engine/widgets/ControlSlider.h"
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
-#include "game/menus/SettingPanel.h"
+#include "game/services/SettingPanel.h"
 #include "tests/game/dressup_photo/DressupSteps.h"
 
 namespace {

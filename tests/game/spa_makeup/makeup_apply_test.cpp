@@ -12,7 +12,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/app/SavedKeys.h"
-#include "game/menus/SettingPanel.h"
+#include "game/services/SettingPanel.h"
 #include "game/services/SpriteWithHue.h"
 #include "tests/game/spa_makeup/MakeupSteps.h"
 

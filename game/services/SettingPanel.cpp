@@ -1,6 +1,7 @@
 // The settings panel: folding, the busy rule of the buttons, sound switching, the share capture
 // (with the panel and the banner room restored whatever the capture's outcome), and the back key.
-#include "game/menus/SettingPanel.h"
+#include "game/services/SettingPanel.h"
+#include "game/app/Navigation.h"
 
 #include <cstdio>
 
@@ -17,12 +18,10 @@
 #include "engine/widgets/MenuItem.h"
 #include "game/app/Controls.h"
 #include "game/app/DesignSpace.h"
-#include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
-#include "game/app/SceneFrame.h"
-#include "game/menus/Level_Screen.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
+#include "game/services/SceneFrame.h"
 #include "game/services/helper_class.h"
 
 namespace {
@@ -177,7 +176,7 @@ void SettingPanel::onSoundTapped(ve::MenuItemImage* button) {
     jellyEffect(button);
     if (isMusicOn)
         tapSound();  // heard before the effects go quiet; none while they are off
-    setSoundImage(GameApp::toggleMusicAndSound());
+    setSoundImage(GameAudio::toggleMusicAndSound());
     disablePanel();
     scheduleEnablePanel(kAfterTapDelay);
 }
@@ -275,7 +274,7 @@ void SettingPanel::penal_open() {
 }
 
 void SettingPanel::navigationLevel() {
-    SceneFrame::replaceWithFade(Level_Screen::createScene());
+    SceneFrame::replaceWithFade(navigation::createMapScene());
 }
 
 void SettingPanel::afterCaptured(bool succeeded, const std::string& path) {
@@ -330,5 +329,5 @@ void SettingPanel::hidePanel() {
 void SettingPanel::onKeyReleased(ve::EventKeyboard::KeyCode code, ve::Event*) {
     if (!SceneFrame::isBackKey(code) || isPoppupOpen)
         return;
-    SceneFrame::applyBackKeyRule([] { return Level_Screen::createScene(); });
+    SceneFrame::applyBackKeyRule(navigation::createMapScene);
 }
