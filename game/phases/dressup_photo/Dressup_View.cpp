@@ -34,6 +34,7 @@
 #include "game/services/GameAudio.h"
 #include "game/services/SettingPanel.h"
 #include "game/services/SpriteWithHue.h"
+#include "game/services/Wardrobe.h"
 
 namespace {
 
@@ -683,114 +684,17 @@ void Dressup_View::changeCategory(int k) {
 }
 
 void Dressup_View::Post_Check_value() {
-    const int* d = Dressup_int;
-    auto show = [this](std::initializer_list<int> cats) {
-        for (int c : cats)
-            setPartVisible(c, true);
-    };
-    auto hide = [this](std::initializer_list<int> cats) {
-        for (int c : cats)
-            setPartVisible(c, false);
-    };
-    auto showIfWorn = [&](int c) {
-        if (d[c] > 0)
-            setPartVisible(c, true);
-    };
-
-    if (d[11] > 0) {
-        if (d[14] == 0 && d[18] == 0 && d[2] == 0) {
-            show({11});
-            hide({4, 6, 17, 9});
-        }
-    } else {
-        hide({11});
-        show({9});
-        for (int c : {14, 4, 6, 17})
-            showIfWorn(c);
-    }
-
-    if (d[14] > 0) {
-        if (d[11] == 0 && d[18] == 0 && d[2] == 0) {
-            hide({18, 2});
-            show({14});
-        }
-    } else {
-        hide({14});
-        showIfWorn(18);
-        showIfWorn(2);
-        if (d[4] > 0 && !isPartVisible(11))
-            show({4});
-        showIfWorn(11);
-        if (d[6] > 0 && !isPartVisible(11))
-            show({6});
-        if (d[17] > 0 && !isPartVisible(11))
-            show({17});
-    }
-
-    if (d[6] > 0) {
-        hide({17});
-        if (!isPartVisible(11))
-            show({6});
-    }
-    if (d[17] > 0) {
-        hide({6});
-        if (!isPartVisible(11))
-            show({17});
-    }
-
     const int next = current_ + 1;
-    switch (next) {
-        case 2:
-        case 18:
-            show({18, 2, 4, 9});
-            hide({11, 14});
-            break;
-        case 11:
-            show({11});
-            hide({18, 2, 14, 9, 4, 6, 17});
-            break;
-        case 9:
-            show({9});
-            hide({11});
-            break;
-        case 4:
-            show({9, 4});
-            hide({11});
-            break;
-        case 14:
-            show({14, 4, 9});
-            hide({18, 2, 11});
-            break;
-        case 6:
-            show({9, 6});
-            if (d[17] == 0)
-                hide({17});
-            hide({11});
-            break;
-        case 17:
-            show({9});
-            if (d[6] == 0)
-                hide({6});
-            hide({11});
-            show({17});
-            break;
-        case 5:
-            if (!isPartVisible(11))
-                show({9});
-            show({5});
-            break;
-        case 15:
-            if (!isPartVisible(11))
-                show({9});
-            if (d[5] > 0)
-                show({5});
-            show({15});
-            break;
-        default:
-            if (!isPartVisible(11))
-                show({9});
-            break;
+    wardrobe::Shown shown, present;
+    for (int c = 1; c <= kCategories; ++c) {
+        shown[static_cast<size_t>(c)] = isPartVisible(c);
+        present[static_cast<size_t>(c)] = getPart(c) != nullptr;
     }
+    const wardrobe::Shown after =
+        wardrobe::dressupShownOnEntering(Dressup_int, shown, present, next);
+    for (int c = 1; c <= kCategories; ++c)
+        if (after[static_cast<size_t>(c)] != shown[static_cast<size_t>(c)])
+            setPartVisible(c, after[static_cast<size_t>(c)]);
     setPartVariant(next, committed_[next]);
 }
 
@@ -831,37 +735,17 @@ void Dressup_View::clearCategory(int c) {
 }
 
 void Dressup_View::applyExclusions(int c) {
-    switch (c) {
-        case 14:
-            for (int x : {11, 2, 18})
-                clearCategory(x);
-            break;
-        case 11:
-            for (int x : {14, 2, 18, 4})
-                clearCategory(x);
-            break;
-        case 2:
-        case 18:
-            for (int x : {11, 14})
-                clearCategory(x);
-            break;
-        case 6:
-            setPartVisible(17, false);
-            clearCategory(17);
-            break;
-        case 17:
-            setPartVisible(6, false);
-            clearCategory(6);
-            break;
-        case 5:
-            if (Dressup_int[15] == 0) {
-                setPartVariant(15, 1);
-                Dressup_int[15] = 1;
-                committed_[15] = 1;
-            }
-            break;
-        default:
-            break;
+    const wardrobe::ApplyOutcome out = wardrobe::applying(c);
+    for (int x = 1; x <= kCategories; ++x) {
+        if (out.hidden[static_cast<size_t>(x)])
+            setPartVisible(x, false);
+        if (out.cleared[static_cast<size_t>(x)])
+            clearCategory(x);
+    }
+    if (out.companion != 0 && Dressup_int[out.companion] == 0) {
+        setPartVariant(out.companion, out.companionVariant);
+        Dressup_int[out.companion] = out.companionVariant;
+        committed_[out.companion] = out.companionVariant;
     }
 }
 
