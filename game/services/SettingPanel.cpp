@@ -22,6 +22,7 @@
 #include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
 #include "game/services/SceneFrame.h"
+#include "game/services/ShareCapture.h"
 #include "game/services/helper_class.h"
 
 namespace {
@@ -188,18 +189,15 @@ void SettingPanel::onShareTapped(ve::MenuItemImage* button) {
     jellyEffect(button);
     disablePanel();
     scheduleEnablePanel(kAfterTapDelay);
-    CommanBridge::getInstance()->showLoadingBar();
-    // Out of the picture, and the full view without the banner room.
-    setVisible(false);
-    if (ve::Scene* scene = ve::Director::getInstance()->getRunningScene()) {
-        scene->setScale(1.0f);
-    }
-    // The panel stays alive until the capture answers, even if its scene goes first.
-    ve::RefPtr<SettingPanel> self(this);
-    ve::captureScreen(
-        [self](bool succeeded, const std::string& path) { self->afterCaptured(succeeded, path); },
-        kShareFile);
-    isShareRunning = 1;
+    share::captureForSharing(
+        this,
+        [this] {
+            // Out of the picture, and the full view without the banner room.
+            setVisible(false);
+            if (ve::Scene* scene = ve::Director::getInstance()->getRunningScene())
+                scene->setScale(1.0f);
+        },
+        [this](bool succeeded, const std::string& path) { afterCaptured(succeeded, path); });
 }
 
 void SettingPanel::scheduleEnablePanel(float delay) {
@@ -278,14 +276,7 @@ void SettingPanel::navigationLevel() {
 }
 
 void SettingPanel::afterCaptured(bool succeeded, const std::string& path) {
-    if (succeeded) {
-        VE_LOGD(kTag, " screen shot%s", path.c_str());
-        CommanBridge::getInstance()->openShareSheet(path.c_str());
-    } else {
-        // Nothing to share: give the player the panel back and let a later share start.
-        VE_LOGE(kTag, "screen capture into %s failed; share cancelled", kShareFile);
-        CommanBridge::getInstance()->shareCancelled();
-    }
+    share::shareCaptured(succeeded, path, kTag);
     CommanBridge::applyBannerScale(ve::Director::getInstance()->getRunningScene());
     setVisible(true);
 }
