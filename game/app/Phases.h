@@ -1,7 +1,7 @@
 // The game's scenes and its phases in one table: each phase's number, scene, saved key, the
 // phase it opens when finished, and its piece and name on the map. The map, the first launch,
-// the finished phases, the monkey, the tests and the benches read it; a new phase is a row here
-// and a folder of its scene.
+// the finished phases, the art set, the monkey, the tests and the benches read it; a new phase
+// is a row here and a folder of its scene.
 #pragma once
 
 #include <cstddef>
@@ -52,17 +52,20 @@ inline constexpr SceneRow kScenes[] = {
 };
 
 struct Phase {
-    int number;       // 1.., its saved key is "Which_Phase_Done_<number>"
-    SceneId scene;    // what its map piece opens
-    int successor;    // the phase its end opens on the map; 0: none
-    int mapPiece;     // "Level_Map_<piece>.png", 1..Level_Screen::kPieces
-    ve::Vec2 nameAt;  // "Level_Map_name_<number>.png" on the map, in design units
+    int number;         // 1.., its saved key is "Which_Phase_Done_<number>"
+    SceneId scene;      // what its map piece opens
+    int successor;      // the phase its end opens on the map; 0: none
+    int mapPiece;       // "Level_Map_<piece>.png", 1..Level_Screen::kPieces
+    ve::Vec2 nameAt;    // "Level_Map_name_<number>.png" on the map, in design units
+    const char* title;  // the words of that name image (the art set draws them)
 };
 
 inline constexpr Phase kPhases[] = {
-    {1, SceneId::Spa, 2, 1, {95, 130}},      {2, SceneId::Makeup, 3, 2, {312, 464}},
-    {3, SceneId::Dressup, 4, 3, {552, 282}}, {4, SceneId::PhotoShoot, 5, 6, {549, 735}},
-    {5, SceneId::Contest, 0, 7, {268, 853}},
+    {1, SceneId::Spa, 2, 1, {95, 130}, "Spa"},
+    {2, SceneId::Makeup, 3, 2, {312, 464}, "Makeup"},
+    {3, SceneId::Dressup, 4, 3, {552, 282}, "Dress Up"},
+    {4, SceneId::PhotoShoot, 5, 6, {549, 735}, "Photo Shoot"},
+    {5, SceneId::Contest, 0, 7, {268, 853}, "Contest"},
 };
 inline constexpr int kPhaseCount = static_cast<int>(std::size(kPhases));
 // The phase open on a first launch.

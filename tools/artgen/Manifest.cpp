@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "game/app/Phases.h"
+
 namespace vp::assets {
 namespace {
 
@@ -230,8 +232,8 @@ void addMenus(Builder& m) {
         const int size = (i == 4 || i == 5) ? 150 : 180;
         m.image(fmt("Level_Map_%d.png", i), size, size, Recipe::MapPiece, i);
     }
-    for (int i = 1; i <= 5; ++i) {
-        m.image(fmt("Level_Map_name_%d.png", i), 190, 60, Recipe::MapName, i);
+    for (const phases::Phase& phase : phases::kPhases) {
+        m.image(fmt("Level_Map_name_%d.png", phase.number), 190, 60, Recipe::MapName, phase.number);
     }
 
     // Settings panel buttons: "setting_%d.png" 1..4, the off image and the scene buttons.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/app/Phases.h"
 #include "tools/artgen/Canvas.h"
 #include "tools/artgen/Clothing.h"
 #include "tools/artgen/Figure.h"
@@ -1750,9 +1751,9 @@ void drawImage(cairo_t* cr, const AssetEntry& e) {
             mapPiece(cr, e);
             break;
         case Recipe::MapName: {
-            static const char* const kNames[] = {"",         "Spa",         "Makeup",
-                                                 "Dress Up", "Photo Shoot", "Contest"};
-            ribbon(cr, e.width, e.height, hsv(e.a * 60.0 + 300, 0.55, 0.95), kNames[e.a]);
+            const phases::Phase* phase = phases::phase(e.a);
+            ribbon(cr, e.width, e.height, hsv(e.a * 60.0 + 300, 0.55, 0.95),
+                   phase ? phase->title : "");
             break;
         }
         case Recipe::SettingButton:
