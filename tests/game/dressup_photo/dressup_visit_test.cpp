@@ -279,15 +279,7 @@ TEST_F(Visit, AScrollSelectsNothingAndEndingOnAButtonChangesCategory) {
 }
 
 // A release counts as a tap on a thumbnail only within 10 units of its press.
-struct Slip {
-    const char* name;
-    float dy;
-    bool chooses;
-};
-
-void PrintTo(const Slip& c, std::ostream* os) {
-    *os << c.name;
-}
+using vp::test::Slip;
 
 class DressupSlip : public testing::TestWithParam<Slip> {};
 
@@ -298,12 +290,7 @@ TEST_P(DressupSlip, OnlyAReleaseNearItsPressChooses) {
     ASSERT_NE(view, nullptr);
     const ve::Vec2 at = centre(view->getThumbnail(1, 2));
     clearSounds();
-    h.press(at);
-    for (int i = 1; i <= 5; ++i) {
-        h.move(at + ve::Vec2(0, c.dy * static_cast<float>(i) / 5));
-        h.frames(1);
-    }
-    h.release(at + ve::Vec2(0, c.dy));
+    vp::test::slip(h, at, c.dy);
     h.advance(1.0f);
     EXPECT_EQ(view->getSelection(), c.chooses ? 2 : 0);
     EXPECT_EQ(view->getApplyButton()->getPosition(),
@@ -313,12 +300,8 @@ TEST_P(DressupSlip, OnlyAReleaseNearItsPressChooses) {
     EXPECT_EQ(Dressup_int[1], 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, DressupSlip,
-                         testing::Values(Slip{"Still", 0, true}, Slip{"NineUnits", 9, true},
-                                         Slip{"TenUnits", 10, false},
-                                         Slip{"AScrollOfEighty", -80, false},
-                                         Slip{"AScrollOfTwoHundred", 200, false}),
-                         [](const testing::TestParamInfo<Slip>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Distances, DressupSlip, testing::ValuesIn(vp::test::slipDistances()),
+                         vp::test::slipName);
 
 TEST_F(Visit, ButtonsOfAnotherPageDoNotAnswerAtTheSamePlace) {
     open();
