@@ -310,10 +310,49 @@ bool KeyValueStore::open(const std::string& path) {
         }
     }
     if (result != OpenResult::Ok) {
-        VE_LOGE(kTag, "key-value store %s cannot be written (%s); changes will not be saved",
-                path.c_str(), why.c_str());
+        // What is on disk is still shown (a read-only folder, a disk full at start): the
+        // saved progress reads, and later flushes try to write again.
+        values_.clear();
+        std::string readWhy;
+        size_t shown = 0;
+        if (fileExists(path) && openReadOnly(path, readWhy) == OpenResult::Unwritable)
+            shown = values_.size();
+        else
+            values_.clear();
+        VE_LOGE(kTag,
+                "key-value store %s cannot be written (%s); %zu saved entries shown read-only, "
+                "changes kept in memory and written when a later flush can",
+                path.c_str(), why.c_str(), shown);
         return false;
     }
+    return true;
+}
+
+bool KeyValueStore::reopenForWriting() {
+    if (path_.empty() || db_)
+        return db_ != nullptr;
+    std::map<std::string, Value, std::less<>> session;
+    session.swap(values_);
+    std::string why;
+    OpenResult result = openDatabase(path_, why);
+    if (result != OpenResult::Ok) {
+        closeDatabase();
+        values_.swap(session);
+        return false;
+    }
+    // The rows on disk, with what this session changed on top.
+    for (const std::string& key : pending_) {
+        auto it = session.find(key);
+        if (it == session.end())
+            values_.erase(key);
+        else
+            values_.insert_or_assign(key, std::move(it->second));
+    }
+    for (auto& [key, value] : session)
+        values_.try_emplace(key, std::move(value));
+    rewriteNeeded_ = true;
+    VE_LOGI(kTag, "key-value store %s can be written again; saving %zu changes", path_.c_str(),
+            pending_.size());
     return true;
 }
 
@@ -757,7 +796,7 @@ bool KeyValueStore::flush() {
 bool KeyValueStore::commitPending() {
     if (pending_.empty())
         return true;
-    if (!db_) {
+    if (!db_ && !reopenForWriting()) {
         if (!flushFailureLogged_) {
             flushFailureLogged_ = true;
             VE_LOGE(kTag,

@@ -65,9 +65,11 @@ public:
     // Opens (creating it when absent) the database at PATH, closing any open one first, and
     // loads every entry. A file that is not a database or is damaged is reported in one log
     // line, renamed to PATH.corrupt-N (with its -wal) and replaced by a fresh store. A file
-    // that cannot be opened for writing (read-only folder, no permission) is read when
-    // possible and left alone; the store then works in memory and every flush of a change
-    // fails. Returns true when writes can be made durable.
+    // that cannot be opened for writing (read-only folder or file, a disk full at start) is
+    // read when possible and left alone, with one log line; the store then works in memory,
+    // and each flush of a change tries to open it for writing again: once that works, the
+    // session's changes are written over what the file holds. Returns true when writes can be
+    // made durable.
     bool open(const std::string& path);
     // Commits what is pending (as flush does) and closes the database. Returns the flush result.
     bool close();
@@ -126,6 +128,9 @@ private:
     bool exec(const char* sql);
     OpenResult openDatabase(const std::string& path, std::string& why);
     OpenResult openReadOnly(const std::string& path, std::string& why);
+    // After an open that could not write: opens path_ for writing again, keeping the session's
+    // values; true when it could.
+    bool reopenForWriting();
     int loadRows(std::string& why);
     void closeDatabase();
     void rollbackIfOpen();

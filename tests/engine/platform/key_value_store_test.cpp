@@ -574,5 +574,30 @@ TEST_F(KeyValueStoreTest, ReadOnlyDiskKeepsTheValuesReadableAndMakesFlushFail) {
     }
 }
 
+void writeSavedProgress(const std::string& path) {
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(path));
+    KeyValueStore::Batch batch(store);
+    for (int i = 0; i < test::kSavedKeys; ++i)
+        store.setIntegerForKey(test::savedKey(i), test::savedValue(i));
+}
+
+// A writable store in a folder that is not: the saved progress shows, and once the folder is
+// writable again the session's changes are saved on top of it.
+TEST_F(KeyValueStoreTest, ReadOnlyFolderShowsTheSavedProgressAndWritesOnceItCan) {
+    writeSavedProgress(dbPath());
+    runDiskChild(test::kRoleReadOnlyFolder, dir.path(), true);
+}
+
+// A disk full before the store opens (0, 4 and 16 KiB free): the same, once space comes back.
+TEST_F(KeyValueStoreTest, DiskFullAtStartShowsTheSavedProgressAndWritesOnceSpaceIsBack) {
+    for (const char* freeKb : {"0", "4", "16"}) {
+        SCOPED_TRACE(std::string(freeKb) + " KiB free");
+        ScratchDir folder;
+        writeSavedProgress(folder.file("ve_store.db"));
+        runDiskChild(test::kRoleFullAtStart, folder.path() + "|" + freeKb, true);
+    }
+}
+
 }  // namespace
 }  // namespace ve
