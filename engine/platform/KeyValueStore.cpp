@@ -696,25 +696,42 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
 }
 
 void KeyValueStore::set(const std::string& key, Value value) {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it != values_.end()) {
-        if (sameValue(it->second, value))
-            return;
-        it->second = std::move(value);
-    } else {
-        values_.emplace(key, std::move(value));
+    WriteHook hook;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = values_.find(key);
+        if (it != values_.end()) {
+            if (sameValue(it->second, value))
+                return;
+            it->second = std::move(value);
+        } else {
+            values_.emplace(key, std::move(value));
+        }
+        writeThrough(key);
+        hook = writeHook_;
     }
-    writeThrough(key);
+    if (hook)
+        hook(key);
 }
 
 void KeyValueStore::deleteValueForKey(const std::string& key) {
+    WriteHook hook;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = values_.find(key);
+        if (it == values_.end())
+            return;
+        values_.erase(it);
+        writeThrough(key);
+        hook = writeHook_;
+    }
+    if (hook)
+        hook(key);
+}
+
+void KeyValueStore::setWriteHook(WriteHook hook) {
     std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end())
-        return;
-    values_.erase(it);
-    writeThrough(key);
+    writeHook_ = std::move(hook);
 }
 
 void KeyValueStore::writeThrough(const std::string& key) {

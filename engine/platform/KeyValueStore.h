@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -108,6 +109,11 @@ public:
     // the next flush.
     bool flush();
 
+    // Tests: called after each write that changes a key (a set or a delete), with the key, on
+    // the writer's thread and outside the store's lock (a kill test stops the process there).
+    using WriteHook = std::function<void(const std::string& key)>;
+    void setWriteHook(WriteHook hook);
+
     // Every key with its type and value, sorted by key (byte order).
     std::vector<Entry> entries() const;
 
@@ -153,6 +159,7 @@ private:
     bool writeErrorLogged_ = false;
     bool flushFailureLogged_ = false;
     int batchDepth_ = 0;
+    WriteHook writeHook_;
     std::map<std::string, Value, std::less<>> values_;
     // Keys changed (set or deleted) since the last successful commit.
     std::set<std::string, std::less<>> pending_;
