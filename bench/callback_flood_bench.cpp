@@ -1,8 +1,10 @@
 // A host that floods the game with callbacks: THREADS threads call the host's native methods
 // (rewards, banner reports, volume, the share's end) in tight loops, unpaced, while the game
-// plays the README tour headless (a fresh install). Reported: frames per second of wall time,
-// the slowest frame, the calls the threads made per second, the resident memory at the start
-// of the flood and at its end, and what the queue merged and dropped.
+// plays the README tour headless as fast as it goes (a fresh install), then holds the scene it
+// reached for 5 s of wall time with frames paced at 60 a second. Reported: the tour's wall time
+// and slowest frame, the frames per second of the hold with its 99th percentile and slowest
+// frame, the calls the threads made per second, the resident memory at the start, at the hold
+// and at its end, and what the queue merged and dropped.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -52,10 +54,19 @@ void flood(const std::atomic<bool>& stop, std::atomic<uint64_t>& calls, unsigned
     calls += n;
 }
 
+double percentileMs(std::vector<double> seconds, int percent) {
+    if (seconds.empty())
+        return 0;
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[std::min(seconds.size() - 1, seconds.size() * percent / 100)] * 1000;
+}
+
 void BM_CallbackFlood(benchmark::State& state) {
     const int threads = static_cast<int>(state.range(0));
+    const bool tour = state.range(1) != 0;
     const std::string script = benchplay::tourWithoutScreenshots();
-    double fps = 0, worstMs = 0, callsPerS = 0, rssStart = 0, rssEnd = 0, rssPeak = 0;
+    double tourWall = 0, tourWorst = 0, holdFps = 0, holdP99 = 0, holdWorst = 0, callsPerS = 0,
+           rssStart = 0, rssHold = 0, rssEnd = 0;
     uint64_t mergedBefore = CallbackQueue::instance().merged();
     uint64_t droppedBefore = CallbackQueue::instance().dropped();
     for (auto _ : state) {
@@ -67,46 +78,63 @@ void BM_CallbackFlood(benchmark::State& state) {
         }
         session->frames(2);
         rssStart = residentMiB();
-        rssPeak = rssStart;
-        auto last = std::chrono::steady_clock::now();
-        double worst = 0;
-        session->setBeforeFrame([&] {
-            auto now = std::chrono::steady_clock::now();
-            worst = std::max(worst, std::chrono::duration<double>(now - last).count());
-            last = now;
-            if (session->frameCount() % 256 == 0)
-                rssPeak = std::max(rssPeak, residentMiB());
+        std::vector<double> steps;  // the wall time of each frame's step
+        steps.reserve(1 << 14);
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point stepStart;
+        session->setBeforeFrame([&] { stepStart = Clock::now(); });
+        session->setAfterFrame([&] {
+            steps.push_back(std::chrono::duration<double>(Clock::now() - stepStart).count());
         });
         std::atomic<bool> stop{false};
         std::atomic<uint64_t> calls{0};
         std::vector<std::thread> pool;
         for (int t = 0; t < threads; ++t)
             pool.emplace_back(flood, std::cref(stop), std::ref(calls), 17u + t);
-        const uint64_t framesBefore = session->frameCount();
-        auto start = std::chrono::steady_clock::now();
-        last = start;
-        std::ostringstream out, err;
-        std::istringstream in(script);
-        velvet::ScriptRunner(*session, out, err).run(in, "flood");
-        session->frames(600);  // ten more seconds of game on whatever scene it reached
-        const double wall =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const Clock::time_point start = Clock::now();
+        if (tour) {
+            std::ostringstream out, err;
+            std::istringstream in(script);
+            velvet::ScriptRunner(*session, out, err).run(in, "flood");
+            tourWall = std::chrono::duration<double>(Clock::now() - start).count();
+            tourWorst = percentileMs(steps, 100);
+        }
+        // Then 5 s of wall time on the scene reached, paced as a display paces a phone's
+        // frames (60 a second; a late frame starts the next at once).
+        steps.clear();
+        rssHold = residentMiB();
+        const uint64_t holdFrames = session->frameCount();
+        const Clock::time_point holdStart = Clock::now();
+        Clock::time_point next = holdStart;
+        while (Clock::now() - holdStart < std::chrono::seconds(5)) {
+            session->step();
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
+        const Clock::time_point end = Clock::now();
+        rssEnd = residentMiB();
         stop = true;
         for (std::thread& t : pool)
             t.join();
-        rssEnd = residentMiB();
         session->setBeforeFrame(nullptr);
-        fps = static_cast<double>(session->frameCount() - framesBefore) / wall;
-        worstMs = worst * 1000;
-        callsPerS = static_cast<double>(calls.load()) / wall;
-        state.SetLabel("ended on " + session->sceneName());
+        session->setAfterFrame(nullptr);
+        holdFps = static_cast<double>(session->frameCount() - holdFrames) /
+                  std::chrono::duration<double>(end - holdStart).count();
+        holdP99 = percentileMs(steps, 99);
+        holdWorst = percentileMs(steps, 100);
+        callsPerS =
+            static_cast<double>(calls.load()) / std::chrono::duration<double>(end - start).count();
+        state.SetLabel("held " + session->sceneName());
         install.end();
     }
-    state.counters["frames_per_s"] = fps;
-    state.counters["worst_frame_ms"] = worstMs;
+    state.counters["tour_s"] = tourWall;
+    state.counters["tour_worst_frame_ms"] = tourWorst;
+    state.counters["hold_fps"] = holdFps;
+    state.counters["hold_p99_frame_ms"] = holdP99;
+    state.counters["hold_worst_frame_ms"] = holdWorst;
     state.counters["calls_per_s"] = callsPerS;
     state.counters["rss_start_MiB"] = rssStart;
-    state.counters["rss_peak_MiB"] = rssPeak;
+    state.counters["rss_hold_MiB"] = rssHold;
     state.counters["rss_end_MiB"] = rssEnd;
     state.counters["merged"] =
         static_cast<double>(CallbackQueue::instance().merged() - mergedBefore);
@@ -116,11 +144,13 @@ void BM_CallbackFlood(benchmark::State& state) {
 
 }  // namespace
 
-// Arg: the flooding threads (0: the same play without a flood, for comparison).
+// Args: the flooding threads (0: the same play without a flood, for comparison); 1 plays the
+// README tour first, 0 only holds the title screen for the 5 s.
 BENCHMARK(BM_CallbackFlood)
-    ->ArgName("threads")
-    ->Arg(0)
-    ->Arg(8)
+    ->ArgNames({"threads", "tour"})
+    ->Args({0, 1})
+    ->Args({8, 1})
+    ->Args({8, 0})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
