@@ -55,6 +55,14 @@ bool isDamagedContent(int rc, bool existed) {
     return isDamage(rc) || (existed && (rc & 0xff) == SQLITE_ERROR);
 }
 
+// SQLite's reports (an integrity check's above all) may span lines; a log line must not.
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+
 void syncFolderOf(const std::string& path) {
     std::string dir = std::filesystem::path(path).parent_path().string();
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -289,7 +297,7 @@ bool KeyValueStore::open(const std::string& path) {
             VE_LOGE(kTag,
                     "key-value store %s is unreadable (%s); moved it to %s and started a "
                     "fresh store%s",
-                    path.c_str(), why.c_str(), aside.c_str(),
+                    path.c_str(), oneLine(why).c_str(), aside.c_str(),
                     salvaged.empty() ? "" : " with the entries that could still be read");
             result = openDatabase(path, why);
             if (result == OpenResult::Ok && !salvaged.empty()) {
@@ -305,7 +313,7 @@ bool KeyValueStore::open(const std::string& path) {
             VE_LOGE(kTag,
                     "key-value store %s is unreadable (%s) and cannot be moved aside (%s); "
                     "nothing will be saved",
-                    path.c_str(), why.c_str(), std::strerror(err));
+                    path.c_str(), oneLine(why).c_str(), std::strerror(err));
             return false;
         }
     }
@@ -322,7 +330,7 @@ bool KeyValueStore::open(const std::string& path) {
         VE_LOGE(kTag,
                 "key-value store %s cannot be written (%s); %zu saved entries shown read-only, "
                 "changes kept in memory and written when a later flush can",
-                path.c_str(), why.c_str(), shown);
+                path.c_str(), oneLine(why).c_str(), shown);
         return false;
     }
     return true;
@@ -334,7 +342,9 @@ bool KeyValueStore::reopenForWriting() {
     std::map<std::string, Value, std::less<>> session;
     session.swap(values_);
     std::string why;
+    reopening_ = true;
     OpenResult result = openDatabase(path_, why);
+    reopening_ = false;
     if (result != OpenResult::Ok) {
         closeDatabase();
         values_.swap(session);
@@ -358,6 +368,14 @@ bool KeyValueStore::reopenForWriting() {
 
 KeyValueStore::OpenResult KeyValueStore::openDatabase(const std::string& path, std::string& why) {
     bool existed = fileExists(path);
+    struct stat st;
+    if (existed && !reopening_ && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size == 0) {
+        VE_LOGW(kTag,
+                "key-value store %s is empty (0 bytes: a first open stopped before its first "
+                "commit, or the file was emptied); starting a fresh store",
+                path.c_str());
+    }
     // SQLite takes a file shorter than a page for an empty database and would write over it.
     if (existed) {
         switch (readHeader(path)) {
@@ -800,7 +818,8 @@ void KeyValueStore::rollbackIfOpen() {
 }
 
 void KeyValueStore::logSqlError(const char* what) {
-    VE_LOGE(kTag, "key-value store %s: %s: %s", path_.c_str(), what, sqlite3_errmsg(db_));
+    VE_LOGE(kTag, "key-value store %s: %s: %s", path_.c_str(), what,
+            oneLine(sqlite3_errmsg(db_)).c_str());
 }
 
 bool KeyValueStore::flush() {
@@ -842,7 +861,7 @@ bool KeyValueStore::commitPending() {
         if (!flushFailureLogged_) {
             flushFailureLogged_ = true;
             VE_LOGE(kTag, "key-value store %s: flush failed (%zu changes not saved): %s",
-                    path_.c_str(), pending_.size(), sqlite3_errmsg(db_));
+                    path_.c_str(), pending_.size(), oneLine(sqlite3_errmsg(db_)).c_str());
         }
         rollbackIfOpen();
         rewriteNeeded_ = true;

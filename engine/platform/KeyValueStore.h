@@ -149,6 +149,8 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     bool recovered_ = false;
+    // Inside reopenForWriting: what open() told once is not told again.
+    bool reopening_ = false;
     // A write transaction is open on db_ (BEGIN IMMEDIATE, not yet committed).
     bool inTransaction_ = false;
     // A write into the open transaction failed, or SQLite rolled it back: the next commit
