@@ -22,7 +22,8 @@ public:
     static constexpr size_t kLimit = 256;
     static constexpr size_t kPerFrame = 32;
 
-    // The process-wide queue, drained through the director's game-thread queue.
+    // The process-wide queue, drained through the director's game-thread queue. Made first on
+    // the game thread (it registers a reset step with the director).
     static CallbackQueue& instance();
 
     // Any thread. Queues WORK in GROUP (0..kGroups-1); false when it was merged or dropped.

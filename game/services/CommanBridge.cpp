@@ -95,6 +95,7 @@ void CommanBridge::resetForNewProcess() {
 // --- Native methods ---
 
 void CommanBridge::registerNativeMethods(vp::host::NativeMethods& table) {
+    CallbackQueue::instance();  // made here, on the game thread, before any host thread posts
     // Build settings only: answered on the caller's thread.
     table.setStringHandler("initScaleVal",
                            [] { return std::string(vp::settings::kAppLovinSdkKey); });
