@@ -308,38 +308,9 @@ TEST(SpaCompletion, ARepeatedFinishSavesAgainAndReopensThePanelWithoutASecondBur
     spa_View* spa = openSpa(h);
     ASSERT_NE(spa, nullptr);
     // Nine tools first (page 0 left for last), then mask 1 and shower 2 complete the phase.
-    turnPage(h);
-    paintWholeMask(h, 3, {225, 254});
-    shower(h, 4, kRinseMoves);
-    turnPage(h);
-    paintWholeMask(h, 5, spa_View::iconAt(5));
-    shower(h, 6, kRinseMoves);
-    turnPage(h);
-    h.press(spa_View::iconAt(7));
-    h.frames(1);
-    pluckBrow(h, spa->getBrow(0)->getPosition(), 11.0f);
-    pluckBrow(h, spa->getBrow(1)->getPosition(), 11.0f);
-    h.release({0, 0});
-    h.frames(1);
-    std::vector<ve::Vec2> pimplePath{spa_View::iconAt(8)};
-    for (int i = 0; i < spa_View::kPimpleCount; ++i) {
-        auto part = segment(pimplePath.back(), fingerForPimple(spa_View::pimpleAt(i)), 4);
-        pimplePath.insert(pimplePath.end(), part.begin(), part.end());
-    }
-    stroke(h, pimplePath);
-    turnPage(h);
-    h.press(spa_View::iconAt(10));
-    h.frames(1);
-    wiggle(h, {334, 410}, kRinseMoves);
-    h.release({334, 410});
-    h.frames(1);
-    dragSlice(h, 0, spa_View::kEyeA + ve::Vec2(5, 5));
-    dragSlice(h, 1, spa_View::kEyeB + ve::Vec2(5, 5));
-    h.advance(spa_View::kClockSeconds + 0.1f);
+    workPagesOneToFour(h, spa);
     EXPECT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 0)
         << "page 0's tools are still to do";
-    for (int i = 0; i < 4; ++i)
-        turnPage(h, false);
     paintWholeMask(h, 1, spa_View::iconAt(1));
     shower(h, 2, kRinseMoves);
     ASSERT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 1);
@@ -362,6 +333,94 @@ TEST(SpaCompletion, ARepeatedFinishSavesAgainAndReopensThePanelWithoutASecondBur
     EXPECT_TRUE(panel->isOpen());
     EXPECT_FALSE(spa->getCompletionBurst()->isActive()) << "the burst plays once per scene";
     EXPECT_EQ(spa->getBackground()->getOpacity(), 254);
+}
+
+size_t praisesPlayed() {
+    size_t n = 0;
+    for (const std::string& file : menus_test::effectsPlayed())
+        if (file.rfind("appritation_", 0) == 0)
+            ++n;
+    return n;
+}
+
+// Mask 1 picked on its icon and painted over checkpoints 0 to 23 in one stroke, the finger kept
+// down on checkpoint 23; returns where the finger is.
+ve::Vec2 paintAllButTheLastCheckpoint(GameHarness& h) {
+    std::vector<ve::Vec2> path{spa_View::iconAt(1)};
+    for (int i = 0; i < spa_View::kCheckpointCount - 1; ++i) {
+        auto part = segment(path.back(), fingerForStamp(1, spa_View::checkpointAt(i)), 30);
+        path.insert(path.end(), part.begin(), part.end());
+    }
+    stroke(h, path, /*release=*/false);
+    return path.back();
+}
+
+// The same finger on to the last checkpoint, then let go.
+void paintTheLastCheckpoint(GameHarness& h, ve::Vec2 from) {
+    const ve::Vec2 to = fingerForStamp(1, spa_View::checkpointAt(spa_View::kCheckpointCount - 1));
+    for (const ve::Vec2& p : segment(from, to, 30)) {
+        h.move(p);
+        h.frames(1);
+    }
+    h.release(to);
+    h.frames(1);
+}
+
+TEST(SpaCompletion, AMaskWithOneCheckpointLeftIsNotFinishedUntilThatOneIsPainted) {
+    GameHarness h;
+    spa_View* spa = openSpa(h);
+    ASSERT_NE(spa, nullptr);
+    workPagesOneToFour(h, spa);
+    ASSERT_EQ(spa->getCurrentPage(), 0);
+    const int key = h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str());
+    ASSERT_EQ(key, 0);
+    constexpr int kLast = spa_View::kCheckpointCount - 1;
+    SettingPanel* panel = spa->getSettingPanel();
+
+    // Twice: the first time mask 1 is a tool still to do, the second time (the phase done, the
+    // panel folded, the key set back) its finish completes the phase again.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first finish" : "finish again");
+        menus_test::clearSounds();
+        const ve::Vec2 finger = paintAllButTheLastCheckpoint(h);
+        for (int i = 0; i < kLast; ++i)
+            ASSERT_EQ(spa->getCheckpoint(i)->getTag(), spa_View::kMarkDone) << "checkpoint " << i;
+        ASSERT_EQ(spa->getCheckpoint(kLast)->getTag(), spa_View::kMarkUntouched);
+
+        if (round == 0) {
+            EXPECT_FALSE(spa->isToolDone(1));
+        }
+        EXPECT_EQ(spa->getCurrentTool(), 1) << "the brush is still in hand";
+        EXPECT_NE(spa->getMask()->getTag(), spa_View::kMarkDone);
+        EXPECT_EQ(menus_test::timesPlayed("particle_sparkle.mp3"), 0u) << "no sparkle";
+        EXPECT_EQ(praisesPlayed(), 0u) << "no praise";
+        EXPECT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 0);
+        EXPECT_FALSE(panel->isOpen());
+
+        paintTheLastCheckpoint(h, finger);
+        EXPECT_TRUE(spa->isToolDone(1));
+        EXPECT_EQ(spa->getCurrentTool(), 0);
+        EXPECT_EQ(spa->getMask()->getTag(), spa_View::kMarkDone);
+        EXPECT_EQ(menus_test::timesPlayed("particle_sparkle.mp3"), 1u);
+        if (round == 1) {
+            EXPECT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 1);
+            EXPECT_TRUE(panel->isOpen());
+            break;
+        }
+        EXPECT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 0)
+            << "shower 2 is still to do";
+        shower(h, 2, kRinseMoves);
+        ASSERT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 1);
+        ASSERT_TRUE(panel->isOpen());
+        h.advance(1.0f);
+        h.tapNode(panel->getButton(SettingPanel::kMenuButton));
+        h.advance(1.0f);
+        ASSERT_FALSE(panel->isOpen());
+        saved_keys::saveInt(saved_keys::phaseDone(2), 0);
+        // A page there and back gives mask 1 back its checkpoints.
+        turnPage(h);
+        turnPage(h, false);
+    }
 }
 
 TEST(SpaCompletion, RoughlyOneFinishedToolInEightGetsNoPraise) {
