@@ -54,7 +54,7 @@ inline Engine& engine() {
         // Every image decoded when first asked for, so a cold build is its decode's work and a
         // timed frame decodes nothing; the first-frame benches switch decoding when drawn on.
         ve::TextureCache::instance().setDecodeWhenDrawn(false);
-        ve::GLView* view = ve::HeadlessGLView::create("bench");
+        ve::GLView* view = ve::HeadlessGLView::create("bench", kDesignResolution);
         director->setOpenGLView(view);
         w->surface = ve::HeadlessSurface::create(640, 1136);
         if (w->surface) {
