@@ -86,6 +86,42 @@ inline void dropCache() {
     ve::TextureCache::instance().removeAllTextures();
 }
 
+// Builds of the scene `create` makes, one an iteration, each timed up to the GL's finish, the
+// scene released outside the timing. Cold: the texture cache emptied before each build
+// (untimed); warm: one build first fills it.
+inline void timeSceneBuilds(benchmark::State& state, ve::Scene* (*create)(), bool cold) {
+    ve::RefPtr<ve::Scene> first;
+    if (!cold)
+        first = ve::RefPtr<ve::Scene>(create());
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            dropCache();
+            state.ResumeTiming();
+        }
+        ve::RefPtr<ve::Scene> scene(create());
+        finishGl();
+        benchmark::DoNotOptimize(scene.get());
+        state.PauseTiming();
+        scene.reset();
+        ve::AutoreleasePool::instance().drain();
+        state.ResumeTiming();
+    }
+}
+
+// The engine's part of a cold build without the scene: decoding `pngs` and uploading each
+// through the emptied cache.
+inline void timeDecodeAndUpload(benchmark::State& state, const std::vector<std::string>& pngs) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropCache();
+        state.ResumeTiming();
+        for (const std::string& path : pngs)
+            benchmark::DoNotOptimize(ve::TextureCache::instance().addImage(path));
+        finishGl();
+    }
+}
+
 // The image names of every sprite under `node`, and how many sprites there are.
 inline void collectImages(const ve::Node* node, std::set<std::string>& names, int& sprites) {
     if (auto* sprite = dynamic_cast<const ve::Sprite*>(node)) {

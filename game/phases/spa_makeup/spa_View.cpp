@@ -3,7 +3,6 @@
 // sparkle with its praise, and the completion check.
 #include "game/phases/spa_makeup/spa_View.h"
 
-#include <cstdio>
 #include <string>
 
 #include "engine/actions/ActionInstant.h"
@@ -25,6 +24,7 @@
 #include "game/menus/SettingPanel.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
+#include "game/services/NodeHelpers.h"
 #include "game/services/helper_class.h"
 
 namespace {
@@ -51,31 +51,9 @@ constexpr const char* kShowerSound = "Shower.mp3";
 
 using namespace spa;
 
-ve::Sprite* addSprite(ve::Node* parent, const std::string& file, ve::Vec2 at, int z = 0) {
-    ve::Sprite* sprite = ve::Sprite::create(file);
-    if (!sprite)
-        return nullptr;
-    sprite->setPosition(at);
-    parent->addChild(sprite, z);
-    return sprite;
-}
-
-ve::ParticleSystem* addParticle(ve::Node* parent, const char* file, ve::Vec2 at, int z,
-                                float globalZ) {
-    ve::ParticleSystem* p = ve::ParticleSystem::create(file);
-    if (!p)
-        return nullptr;
-    p->setPosition(at);
-    p->setGlobalZOrder(globalZ);
-    parent->addChild(p, z);
-    return p;
-}
-
-std::string fmt(const char* pattern, int n) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, pattern, n);
-    return buffer;
-}
+using nodes::addParticle;
+using nodes::addSprite;
+using nodes::numbered;
 
 }  // namespace
 
@@ -152,13 +130,13 @@ void spa_View::buildFace() {
 
     // A girl number outside 1..5 has no images of its own: girl 1 stands in for her.
     const int girl = Which_char_Girl >= 1 && Which_char_Girl <= 5 ? Which_char_Girl : 1;
-    face_ = addSprite(this, fmt("Spa_Char_%d.png", girl), centre);
+    face_ = addSprite(this, numbered("Spa_Char_%d.png", girl), centre);
     if (face_)
         face_->setScale(f.sx, f.sy);
     for (int side = 0; side < 2; ++side) {
         const char* pattern = side == 0 ? "brow_left_%d.png" : "brow_right_%d.png";
         parts_.brows[side] =
-            addSprite(this, fmt(pattern, girl), f.at(browAt(Which_char_Girl, side)), 200);
+            addSprite(this, numbered(pattern, girl), f.at(browAt(Which_char_Girl, side)), 200);
         if (parts_.brows[side])
             parts_.brows[side]->setScale(f.sx, f.sy);
     }
@@ -169,7 +147,7 @@ void spa_View::buildFace() {
             parts_.pimples[i]->setScale(f.sx, f.sy);
     }
     for (int i = 0; i < 2; ++i) {
-        parts_.dirt[i] = addSprite(this, fmt("Dirt_%d.png", i + 1), centre);
+        parts_.dirt[i] = addSprite(this, numbered("Dirt_%d.png", i + 1), centre);
         if (parts_.dirt[i])
             parts_.dirt[i]->setScale(f.sx, f.sy);
     }
@@ -290,7 +268,7 @@ void spa_View::buildPanelTools() {
         if (!page)
             continue;
         const int t = row.id;
-        ve::Sprite* icon = addSprite(page, fmt("Spa_penal_tool_1_%d.png", t), row.icon);
+        ve::Sprite* icon = addSprite(page, numbered("Spa_penal_tool_1_%d.png", t), row.icon);
         if (icon) {
             icon->setScale(f.sx, f.sy);
             icon->setGlobalZOrder(kGzIcon);
@@ -298,7 +276,7 @@ void spa_View::buildPanelTools() {
         }
         parts_.icons[t] = icon;
         const ve::Vec2 rest = row.restsOnPanel ? row.rest : parkingPoint();
-        ve::Sprite* hand = addSprite(page, fmt("use_tool_%d.png", t), rest);
+        ve::Sprite* hand = addSprite(page, numbered("use_tool_%d.png", t), rest);
         if (hand) {
             hand->setScale(f.sx, f.sy);
             hand->setGlobalZOrder(kGzInHandRest);
@@ -710,7 +688,7 @@ void spa_View::showToolParticle() {
         parts_.toolSparkle->resetSystem();
     const uint32_t praise = ve::Random::next() & 7u;
     if (praise < 7)
-        GameAudio::playEffect(fmt("appritation_%d.mp3", static_cast<int>(praise) + 1));
+        GameAudio::playEffect(numbered("appritation_%d.mp3", static_cast<int>(praise) + 1));
 }
 
 void spa_View::pimple_partical() {
