@@ -627,18 +627,17 @@ void spa_View::startClockHands() {
                                      if (!leaving_)
                                          visibleClock(false);
                                  })));
-    if (bigHand_)
-        bigHand_->runAction(ve::Sequence::create(
-            ve::DelayTime::create(0.5f),
-            ve::Repeat::create(ve::Sequence::create(ve::RotateTo::create(1.0f, 180),
-                                                    ve::RotateTo::create(1.0f, 360)),
-                               2)));
-    if (secondHand_)
-        secondHand_->runAction(ve::Sequence::create(
-            ve::DelayTime::create(0.5f),
-            ve::Repeat::create(ve::Sequence::create(ve::RotateTo::create(0.1f, 180),
-                                                    ve::RotateTo::create(0.1f, 360)),
-                               20)));
+    // The big and the second hand swing round `times` times, half a turn each `half` seconds.
+    auto swing = [](ve::Sprite* hand, float half, int times) {
+        if (hand)
+            hand->runAction(ve::Sequence::create(
+                ve::DelayTime::create(0.5f),
+                ve::Repeat::create(ve::Sequence::create(ve::RotateTo::create(half, 180),
+                                                        ve::RotateTo::create(half, 360)),
+                                   times)));
+    };
+    swing(bigHand_, 1.0f, 2);
+    swing(secondHand_, 0.1f, 20);
 }
 
 // Both slices slide back to the panel, where the panel's slices show again; the eyes are free.

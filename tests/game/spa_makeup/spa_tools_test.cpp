@@ -283,6 +283,17 @@ TEST_F(SpaCucumber, TheSteamerIconTakesTheSlicesBack) {
     EXPECT_EQ(spa->getSliceImage(1)->getTag(), spa_View::kMarkDone);
 }
 
+// After a finished phase: the player folds the panel, the phase's key is set back, and a page
+// there and back gives mask 1 back its checkpoints.
+void foldThePanelAndForgetTheFinish(GameHarness& h, SettingPanel* panel) {
+    h.tapNode(panel->getButton(SettingPanel::kMenuButton));
+    h.advance(1.0f);
+    ASSERT_FALSE(panel->isOpen());
+    saved_keys::saveInt(saved_keys::phaseDone(2), 0);
+    turnPage(h);
+    turnPage(h, false);
+}
+
 TEST_F(SpaCompletion, ARepeatedFinishSavesAgainAndReopensThePanelWithoutASecondBurst) {
     // Nine tools first (page 0 left for last), then mask 1 and shower 2 complete the phase.
     workPagesOneToFour(h, spa);
@@ -298,13 +309,9 @@ TEST_F(SpaCompletion, ARepeatedFinishSavesAgainAndReopensThePanelWithoutASecondB
     // The burst plays out; the player folds the panel and finishes mask 1 once more.
     h.advance(6.0f);
     ASSERT_FALSE(spa->getCompletionBurst()->isActive());
-    h.tapNode(panel->getButton(SettingPanel::kMenuButton));
-    h.advance(1.0f);
-    ASSERT_FALSE(panel->isOpen());
-    saved_keys::saveInt(saved_keys::phaseDone(2), 0);
-    // A page there and back gives mask 1 back its checkpoints.
-    turnPage(h);
-    turnPage(h, false);
+    foldThePanelAndForgetTheFinish(h, panel);
+    if (HasFatalFailure())
+        return;
     paintWholeMask(h, 1, spa_View::iconAt(1));
     EXPECT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 1);
     EXPECT_TRUE(panel->isOpen());
@@ -387,13 +394,9 @@ TEST_F(SpaCompletion, AMaskWithOneCheckpointLeftIsNotFinishedUntilThatOneIsPaint
         ASSERT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 1);
         ASSERT_TRUE(panel->isOpen());
         h.advance(1.0f);
-        h.tapNode(panel->getButton(SettingPanel::kMenuButton));
-        h.advance(1.0f);
-        ASSERT_FALSE(panel->isOpen());
-        saved_keys::saveInt(saved_keys::phaseDone(2), 0);
-        // A page there and back gives mask 1 back its checkpoints.
-        turnPage(h);
-        turnPage(h, false);
+        foldThePanelAndForgetTheFinish(h, panel);
+        if (HasFatalFailure())
+            return;
     }
 }
 
