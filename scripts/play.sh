@@ -14,7 +14,8 @@ velvet="$release_build/apps/velvet/velvet"
 if [ -z "${CI:-}" ] && "$velvet" --probe-display; then
   exec "$velvet" "$@"
 fi
-echo "play: running the headless tour instead" >&2
+echo "play: running the headless tour instead; it prints each scene it reaches and, at the" \
+  "contest, the host calls the game made on the way (AdMob's set-up, the full-screen ads)" >&2
 mkdir -p out/tour
 "$velvet" --headless --data-dir out/tour/data --seed 1 --script apps/velvet/scripts/tour.txt "$@"
 shots=$(find out/tour -maxdepth 1 -name '*.png' | wc -l)
