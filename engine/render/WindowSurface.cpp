@@ -42,11 +42,14 @@ bool WindowSurface::displayReachable(std::string& why) {
         return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
-    const bool reachable = !invisibleDriver(driver);
-    if (!reachable)
+    if (invisibleDriver(driver)) {
         why = std::string("SDL fell back to its ") + (driver ? driver : "no") + " video driver";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    return reachable;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    // Kept open for the window that follows: an X server whose last client leaves resets, and
+    // refuses connections meanwhile (Xvfb does), so closing here could fail the window.
+    return true;
 }
 
 std::unique_ptr<WindowSurface> WindowSurface::create(const std::string& title, int width,

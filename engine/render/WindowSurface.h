@@ -19,7 +19,8 @@ public:
                                                  bool vsync = true);
     ~WindowSurface() override;
     // True when SDL's video reaches a real display (not its offscreen or dummy driver, which
-    // it falls back to when the named display cannot be reached); else false and why.
+    // it falls back to when the named display cannot be reached); else false and why. When true,
+    // SDL's video stays initialised for the window to come.
     static bool displayReachable(std::string& why);
 
     bool makeCurrent() override;
