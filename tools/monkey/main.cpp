@@ -1,6 +1,7 @@
 // The monkey's command line: monkey [--seed N] [--events N] [--data-dir DIR] [--assets DIR]
-// [--drawing] [--all-scenes] [--verbose] [--help]. Exit status 0 when every rule held (and, with
-// --all-scenes, every scene was reached), 1 when one broke, 2 for a wrong command line.
+// [--drawing] [--all-scenes] [--verbose] [--host-thread] [--help]. Exit status 0 when every rule
+// held (and, with --all-scenes, every scene was reached), 1 when one broke, 2 for a wrong command
+// line.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -16,7 +17,7 @@ namespace {
 
 const char* kUsage =
     "usage: monkey [--seed N] [--events N] [--data-dir DIR] [--assets DIR] [--drawing]\n"
-    "              [--all-scenes] [--verbose]\n"
+    "              [--all-scenes] [--verbose] [--host-thread]\n"
     "  --seed N       the seed of every random draw, 0 to 2^64 - 1 (1)\n"
     "  --events N     how many events to play, 0 to 100000000 (2000)\n"
     "  --data-dir DIR the game's writable folder (a fresh temporary one)\n"
@@ -24,6 +25,8 @@ const char* kUsage =
     "  --drawing      draw with headless GL (off: faster)\n"
     "  --all-scenes   fail unless every scene was reached\n"
     "  --verbose      every event and log line on standard error\n"
+    "  --host-thread  host callbacks also from a thread of their own, overlapping\n"
+    "                 frames (not repeated exactly by the seed)\n"
     "Options take their value as --opt VALUE or --opt=VALUE.\n";
 
 }  // namespace
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     line.flag("drawing", config.drawing);
     line.flag("all-scenes", allScenes);
     line.flag("verbose", config.verbose);
+    line.flag("host-thread", config.hostThread);
     line.flag("help", help);
     if (const std::string error = line.parse(argc, argv); !error.empty()) {
         std::fprintf(stderr, "monkey: %s\n%s", error.c_str(), kUsage);
@@ -65,6 +69,9 @@ int main(int argc, char** argv) {
     std::printf("monkey seed %llu: %d events, %.0f s of game time, %d restarts\n",
                 static_cast<unsigned long long>(config.seed), report.eventsRun, report.gameSeconds,
                 report.restarts);
+    if (config.hostThread)
+        std::printf("host thread: %llu calls\n",
+                    static_cast<unsigned long long>(report.hostThreadCalls));
     std::string reached, missed;
     for (const std::string& scene : monkey::everyScene()) {
         auto it = report.scenes.find(scene);
