@@ -1,7 +1,7 @@
 // The automation script's interpreter: reads commands a line at a time and carries them out on
 // a session. Each command prints only what it says, on the output stream; messages go to the
 // error stream. Exit statuses: 0 at the end, on `quit` or when the game quits; 1 when an
-// `expect-scene` fails; 2 for a malformed line.
+// `expect-scene` or `expect-image` fails; 2 for a malformed line.
 #pragma once
 
 #include <iosfwd>

@@ -192,6 +192,20 @@ TEST_F(SessionScript, ExpectSceneStopsWithStatusOneOnAnotherScene) {
         << r.err;
 }
 
+TEST_F(SessionScript, ExpectImageStopsWithStatusOneWhenNoNodeShowsIt) {
+    start();
+    Result ok = run("expect-image Default1.png\nscene\n");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.out, "scene SplashScreen\n");
+    Result r = run("wait 0.1\nexpect-image mainscreen_Play_2.png\nscene\n");
+    EXPECT_EQ(r.status, ScriptRunner::kExpectationFailed);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("test.txt:2: expected image mainscreen_Play_2.png on screen in "
+                         "SplashScreen"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(SessionScript, QuitEndsTheScript) {
     start();
     Result r = run("quit\nscene\n");
