@@ -1035,9 +1035,11 @@ bool selectionPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& r
             iconArrow(cr, w / 2, h / 2, w * 0.62, static_cast<Pic>(e.a) == Pic::PrevArrow ? -1 : 1);
             break;
         case Pic::MakeupArrow:
-            roundRect(cr, 4, 4, w - 8, h - 8, 16);
-            glossy(cr, kPink, 4, 4, w - 8, h - 8);
-            iconArrow(cr, w / 2, h / 2, w * 0.8, -1);
+            // The makeup centres its arrows 30 from the frame's edges, over the tool panel's
+            // border (4..7 in from each edge): the tab keeps 10 pixels in, inside that border.
+            roundRect(cr, 10, 8, w - 20, h - 16, 14);
+            glossy(cr, kPink, 10, 8, w - 20, h - 16);
+            iconArrow(cr, w / 2, h / 2, w * 0.66, -1);
             break;
         case Pic::MapBg: {
             skyGradient(cr, hex(0xA8E6A1), hex(0x7CCB73));
@@ -1067,6 +1069,16 @@ bool selectionPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& r
             cairo_set_dash(cr, dash, 2, 0);
             cairo_stroke(cr);
             cairo_set_dash(cr, nullptr, 0, 0);
+            // A round paved square under each phase button: the road ends at its rim, so a
+            // locked (half-transparent) button shows plain paving, not the road's dashes.
+            for (const auto& p : pts) {
+                ellipse(cr, p[0], p[1], 84, 80);
+                fillVertical(cr, hex(0xFFF4DA), hex(0xF3DDAF), p[1] - 80, p[1] + 80);
+                ellipse(cr, p[0], p[1], 84, 80);
+                setColor(cr, hex(0xE2C48C));
+                cairo_set_line_width(cr, 4);
+                cairo_stroke(cr);
+            }
             break;
         }
         case Pic::MapLight:
@@ -1273,8 +1285,12 @@ bool makeupPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng)
             }
             break;
         case Pic::MakeupThumbPanel:
-        case Pic::SidePanel:
             panel(cr, 6, 6, w - 12, h - 12, 30, hex(0xFFF0F7), kPink);
+            break;
+        case Pic::SidePanel:
+            // The dress-up centres it at x 585, so its right 45 pixels lie past the frame: the
+            // panel is drawn in the 150 on screen, around the thumbnails (30..130).
+            panel(cr, 6, 6, 144, h - 12, 30, hex(0xFFF0F7), kPink);
             break;
         case Pic::ThumbNone:
         case Pic::CloseThumb:
@@ -1625,22 +1641,31 @@ void categoryButton(cairo_t* cr, const AssetEntry& e, bool makeup) {
     if (makeup) {
         ellipse(cr, w / 2, h / 2, w / 2 - 4, h / 2 - 4);
         glossy(cr, tint, 4, 4, w - 8, h - 8, 4);
-        ellipse(cr, w / 2, h / 2 - 6, w * 0.34, w * 0.34);
+        // The close-up in the upper part, its name on a ribbon over the lower rim, clear of it.
+        const double r = w * 0.29, cy = h * 0.40;
+        ellipse(cr, w / 2, cy, r, r);
         setColor(cr, {1, 1, 1});
         cairo_fill(cr);
         cairo_save(cr);
-        ellipse(cr, w / 2, h / 2 - 6, w * 0.34, w * 0.34);
+        ellipse(cr, w / 2, cy, r, r);
         cairo_clip(cr);
-        double cx, cy, side;
-        makeupFocus(e.a, cx, cy, side);
-        focus(cr, w / 2 - w * 0.34, h / 2 - 6 - w * 0.34, w * 0.68, w * 0.68, cx, cy, side);
+        double fx, fy, side;
+        makeupFocus(e.a, fx, fy, side);
+        focus(cr, w / 2 - r, cy - r, 2 * r, 2 * r, fx, fy, side);
         figureWithMakeup(cr, 1);
         drawMakeupLayer(cr, 1, e.a, 3);
         cairo_restore(cr);
         static const char* const kNames[] = {"",        "Blush",    "Shadow", "Brows",
                                              "Lashes",  "Hair",     "Eyes",   "Lips",
                                              "Earring", "Necklace", "Liner"};
-        label(cr, kNames[e.a], w / 2, h - 22, 20, w - 24);
+        const double ribbonY = cy + r + 4, ribbonH = 26;
+        roundRect(cr, 12, ribbonY, w - 24, ribbonH, ribbonH / 2);
+        setColor(cr, darker(tint, 0.35));
+        cairo_fill_preserve(cr);
+        setColor(cr, {1, 1, 1}, 0.8);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        label(cr, kNames[e.a], w / 2, ribbonY + ribbonH / 2, 17, w - 40);
         return;
     }
     roundRect(cr, 4, 4, w - 8, h - 8, 20);
@@ -1752,7 +1777,10 @@ void drawImage(cairo_t* cr, const AssetEntry& e) {
         case Recipe::MapName: {
             static const char* const kNames[] = {"",         "Spa",         "Makeup",
                                                  "Dress Up", "Photo Shoot", "Contest"};
-            ribbon(cr, e.width, e.height, hsv(e.a * 60.0 + 300, 0.55, 0.95), kNames[e.a]);
+            const vp::assets::MapNameArt& art = vp::assets::mapNameArt(e.a);
+            cairo_translate(cr, art.ribbonX, art.ribbonY);
+            ribbon(cr, art.ribbonWidth, art.ribbonHeight, hsv(e.a * 60.0 + 300, 0.55, 0.95),
+                   kNames[e.a]);
             break;
         }
         case Recipe::SettingButton:
