@@ -56,6 +56,8 @@ constexpr ve::Vec2 kIcons[11] = {{0, 0},     {203, 173}, {440, 240}, {191, 171},
 constexpr int kPages[11] = {0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4};
 // Where the in-hand images of the mask brushes 3 and 5 lie at rest (page coordinates).
 constexpr ve::Vec2 kBrushRest3{225, 254};
+// The probe's size before its 0.8 scale (the former "Done_Btn.png" probe's).
+constexpr ve::Size kProbeSize{140, 70};
 constexpr ve::Vec2 kBrushRest5{240, 234};
 
 // Global z-orders.
@@ -233,8 +235,13 @@ void spa_View::buildFace() {
     brush_ = addSprite(this, "DOT.png", {100, 100000}, -500);
     if (brush_)
         brush_->setScale(0.85f * f.s);
-    probe_ = addSprite(this, "Done_Btn.png", parkingPoint());
+    // The finger's probe: an empty sprite of the game's own size, not an image's, so what a
+    // stroke or a tool touches does not change with the art.
+    probe_ = ve::Sprite::create();
     if (probe_) {
+        probe_->setContentSize(kProbeSize);
+        probe_->setPosition(parkingPoint());
+        addChild(probe_);
         probe_->setGlobalZOrder(-300);
         probe_->setScale(0.8f * f.s);
     }
