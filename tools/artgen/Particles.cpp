@@ -250,14 +250,16 @@ EmitterDef definition(Emitter e) {
             d.additive = false;
             break;
         case Emitter::StarsExplosion:  // a firework that is over within half a second
-            d = burst(520, 0.42, 18);
-            d.maxParticles = 130;
+            // Big, saturated sparks (pinks, corals, violets turning gold): the result's pale
+            // background would wash pale or added colours out to white in that half second.
+            d = burst(480, 0.42, 30);
+            d.maxParticles = 150;
             d.duration = 0.08;
             d.lifeVar = 0.05;
-            d.endSize = 3;
-            d.start = {0.8, 0.7, 0.6, 1};
-            d.startVar = {0.2, 0.3, 0.4, 0};
-            d.end = {1, 0.9, 0.6, 0};
+            d.endSize = 10;
+            d.start = {1, 0.3, 0.55, 1};
+            d.startVar = {0, 0.3, 0.45, 0};
+            d.end = {1, 0.8, 0.2, 0.2};
             d.gravY = -250;
             break;
         default:

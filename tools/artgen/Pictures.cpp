@@ -916,6 +916,52 @@ void judges(cairo_t* cr) {
     label(cr, "1", 320, 990, 30, 40, Font::Bold);
 }
 
+// Inside the result's frame (its 640 x 760 image, drawn here into the background under the
+// girls, as the frame itself is drawn over them): a pale stage, spotlights on the three places,
+// bunting along the top and the floor they stand on (their feet near y 620), so the frame is
+// not empty while the winners come in.
+void resultStage(cairo_t* cr, Rng& rng) {
+    const double w = 640, h = 760;
+    roundRect(cr, 20, 20, w - 40, h - 40, 36);
+    fillVertical(cr, hex(0xFFF3FA), hex(0xFFD6EA), 20, h - 20, 0.55);
+    for (int k = 0; k < 3; ++k) {
+        const double x = 100 + k * 212;
+        cairo_move_to(cr, x - 30, 30);
+        cairo_line_to(cr, x + 30, 30);
+        cairo_line_to(cr, x + 110, 640);
+        cairo_line_to(cr, x - 110, 640);
+        cairo_close_path(cr);
+        fillVertical(cr, hex(0xFFFBE0), hex(0xFFF3B0), 30, 640, 0.35);
+    }
+    ellipse(cr, w / 2, 650, w / 2 - 40, 56);
+    fillVertical(cr, hex(0xFFB3D1), hex(0xE06A9A), 594, 706);
+    ellipse(cr, w / 2, 650, w / 2 - 40, 56);
+    setColor(cr, kGold);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    ellipse(cr, w / 2, 640, w / 2 - 70, 34);
+    setColor(cr, {1, 1, 1}, 0.35);
+    cairo_fill(cr);
+    cairo_move_to(cr, 40, 40);
+    for (int k = 0; k < 8; ++k) {  // bunting
+        const double x0 = 40 + k * 70;
+        cairo_curve_to(cr, x0 + 20, 70, x0 + 50, 70, x0 + 70, 40);
+    }
+    setColor(cr, kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    for (int k = 0; k < 8; ++k) {
+        const double x0 = 40 + k * 70 + 35;
+        cairo_move_to(cr, x0 - 14, 62);
+        cairo_line_to(cr, x0 + 14, 62);
+        cairo_line_to(cr, x0, 92);
+        cairo_close_path(cr);
+        setColor(cr, hsv(k * 45.0, 0.5, 1));
+        cairo_fill(cr);
+    }
+    sparkles(cr, rng, 16, 40, 100, w - 40, 560, 7, 0.8);
+}
+
 // The splash and the title screen. False when `e` is none of them.
 bool titlePictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) {
     [[maybe_unused]] const double w = e.width, h = e.height;
@@ -1010,6 +1056,10 @@ bool titlePictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) 
                 cairo_fill(cr);
             }
             if (p == Pic::ResultBg) {
+                cairo_save(cr);
+                cairo_translate(cr, 5, 224);  // where the scene centres the frame, (325, 532)
+                resultStage(cr, rng);
+                cairo_restore(cr);
                 for (int k = 0; k < 120; ++k) {
                     cairo_save(cr);
                     cairo_translate(cr, rng.real(0, 640), rng.real(0, 1136));
@@ -1029,7 +1079,8 @@ bool titlePictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) 
                 cairo_fill(cr);
             }
             if (p == Pic::SelectionBg) {
-                ribbon(cr, 640, 140, kPink, "");
+                // The title bar carries the game's name (the home button sits on its left tail).
+                ribbon(cr, 640, 140, kPink, "Velvet Pageant");
                 cairo_save(cr);
                 cairo_translate(cr, 120, 120);
                 ribbon(cr, 400, 100, kPink, "Choose Your Girl");
