@@ -384,7 +384,7 @@ const Index& index() {
 const MapNameArt& mapNameArt(int phase) {
     // The map puts names 1..5 at (95, 130), (312, 464), (552, 282), (549, 735), (268, 853)
     // and their buttons at (272, 167), (86, 488), (518, 299), (525, 824), (112, 877).
-    static constexpr MapNameArt kArt[] = {{190, 60, 15, 4, 160, 52},  {184, 80, 24, 28, 160, 52},
+    static constexpr MapNameArt kArt[] = {{190, 60, 15, 4, 160, 52},  {184, 80, 24, 0, 160, 52},
                                           {612, 144, 0, 92, 160, 52}, {176, 160, 0, 108, 160, 52},
                                           {176, 88, 0, 0, 160, 52},   {472, 146, 0, 94, 160, 52}};
     return kArt[phase >= 1 && phase <= 5 ? phase : 0];
