@@ -448,6 +448,24 @@ TEST_F(SessionScript, TheTourVisitsEveryScene) {
         EXPECT_NE(line.find("warning: drawing is off"), std::string::npos) << line;
 }
 
+// scripts/play.sh plays the tour on the same data folder every time: what the first play saved
+// (a parasol unlocked, the phases open) must not change the second, whose checks would stop it.
+TEST_F(SessionScript, TheTourPlaysAlikeASecondTimeOnTheSameDataFolder) {
+    const std::string script = readFile(sourceFile("apps/velvet/scripts/tour.txt"));
+    ASSERT_FALSE(script.empty());
+    std::string first;
+    for (int play = 0; play < 2; ++play) {
+        start(/*drawing=*/false);
+        Result r = run(script);
+        ASSERT_EQ(r.status, 0) << "play " << play + 1 << "\n" << r.err;
+        if (play == 0)
+            first = r.out;
+        else
+            EXPECT_EQ(r.out, first);
+        session_.reset();
+    }
+}
+
 TEST_F(SessionScript, TheSameSeedAndScriptGiveTheSameTree) {
     std::string script = readFile(sourceFile("apps/velvet/scripts/to_map.txt")) +
                          "wait 3.3\ntree\nstore\nhost\nsounds\n";
