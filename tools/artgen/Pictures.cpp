@@ -1397,7 +1397,9 @@ bool makeupPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng)
             }
             break;
         case Pic::MakeupThumbPanel:
-            panel(cr, 6, 6, w - 12, h - 12, 30, hex(0xFFF0F7), kPink);
+            // The makeup centres it at x 575, so its right 10 pixels lie past the frame: the
+            // panel is drawn in the 140 on screen, around its list (35..130).
+            panel(cr, 6, 6, w - 20, h - 12, 30, hex(0xFFF0F7), kPink);
             break;
         case Pic::SidePanel:
             // The dress-up centres it at x 585, so its right 45 pixels lie past the frame: the
