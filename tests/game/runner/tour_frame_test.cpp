@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/velvet/Inspect.h"
+#include "apps/inspect/Inspect.h"
 #include "apps/velvet/ScriptRunner.h"
 #include "apps/velvet/Session.h"
 #include "engine/core/Director.h"
