@@ -205,7 +205,7 @@ std::vector<std::string> Session::tree() const {
 }
 
 bool Session::showsImage(const std::string& file) const {
-    return velvet::showsImage(ve::Director::getInstance()->getRunningScene(), file);
+    return inspect::showsImage(ve::Director::getInstance()->getRunningScene(), file);
 }
 
 std::vector<std::string> Session::store() const {

@@ -194,10 +194,10 @@ TEST_F(InspectTree, AnImageIsShownWhenVisibleOpaqueSizedAndInTheFrame) {
         sprite->setPosition(320, 568);
         layer->addChild(sprite);
         c.change(layer, sprite);
-        EXPECT_EQ(velvet::showsImage(scene.get(), "Default1.png"), c.shown) << c.name;
-        EXPECT_FALSE(velvet::showsImage(scene.get(), "Default2.png")) << c.name;
+        EXPECT_EQ(inspect::showsImage(scene.get(), "Default1.png"), c.shown) << c.name;
+        EXPECT_FALSE(inspect::showsImage(scene.get(), "Default2.png")) << c.name;
     }
-    EXPECT_FALSE(velvet::showsImage(nullptr, "Default1.png"));
+    EXPECT_FALSE(inspect::showsImage(nullptr, "Default1.png"));
 }
 
 TEST(Inspect, StoreLinesShowEachTypeInItsForm) {

@@ -159,7 +159,7 @@ TEST(TourFrame, WhatAPlayerTapsOrReadsLiesInsideTheFrameAtEveryShot) {
                                                                          << err.str();
         const ve::Scene* scene = ve::Director::getInstance()->getRunningScene();
         ASSERT_NE(scene, nullptr) << shot;
-        scenes.push_back(velvet::sceneLayerName(scene));
+        scenes.push_back(inspect::sceneLayerName(scene));
         for (const Stray& s : straysOn(scene)) {
             ADD_FAILURE() << shot << " (" << scenes.back() << "): " << s.what << " at x "
                           << s.box.getMinX() << "-" << s.box.getMaxX() << ", y " << s.box.getMinY()
