@@ -284,6 +284,9 @@ TEST(CallbacksRace, EightUnpacedHostThreadsNeverOverfillTheQueue) {
                 ++calls;
             }
         });
+    // The flood is on before the frames start, however busy the machine.
+    while (calls.load() < 1000)
+        std::this_thread::yield();
     size_t most = 0;
     for (int f = 0; f < 300; ++f) {
         h.frames(1);
