@@ -204,6 +204,10 @@ std::vector<std::string> Session::tree() const {
     return inspect::treeLines(ve::Director::getInstance()->getRunningScene());
 }
 
+bool Session::showsImage(const std::string& file) const {
+    return inspect::showsImage(ve::Director::getInstance()->getRunningScene(), file);
+}
+
 std::vector<std::string> Session::store() const {
     return inspect::storeLines(ve::KeyValueStore::getInstance().entries());
 }

@@ -50,7 +50,6 @@ constexpr int kZPages = 90;
 constexpr int kZThumbPanel = 90;
 constexpr int kZHighlight = 100;
 constexpr int kZBurst = 500;
-constexpr float kGlobalZPages = 30;
 constexpr float kGlobalZArrows = 300;
 constexpr float kGlobalZSparkle = 2000;
 
@@ -255,6 +254,8 @@ void Makeup::buildPages() {
     pageContainer_ = ve::Layer::create();
     if (!pageContainer_)
         return;
+    // The buttons keep the container's drawing order: the highlight (z 100) and the
+    // completion burst (z 500) draw over them.
     pageContainer_->setPosition(0, 0);
     addChild(pageContainer_, kZPages);
 
@@ -265,7 +266,6 @@ void Makeup::buildPages() {
             continue;
         pages[k]->setPosition(f.at(kPageWidth * static_cast<float>(k), 0));
         pages[k]->setScale(f.sx, f.sy);
-        pages[k]->setGlobalZOrder(kGlobalZPages);
         pageContainer_->addChild(pages[k]);
     }
     for (int m = 1; m <= kCategories; ++m) {
@@ -277,7 +277,6 @@ void Makeup::buildPages() {
             continue;
         button->setScale(f.sx, f.sy);
         button->setPosition(f.at(kButtonAt[m]));
-        button->setGlobalZOrder(kGlobalZPages);
         button->setOpacity(kInactive);
         page->addChild(button);
         buttons_[m] = button;
