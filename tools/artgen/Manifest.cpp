@@ -224,8 +224,8 @@ void addMenus(Builder& m) {
     }
     for (const phases::Phase& phase : phases::kPhases) {
         const MapNameArt& art = mapNameArt(phase.number);
-        m.image(fmt("Level_Map_name_%d.png", phase.number), art.width, art.height,
-                Recipe::MapName, phase.number);
+        m.image(fmt("Level_Map_name_%d.png", phase.number), art.width, art.height, Recipe::MapName,
+                phase.number);
     }
 
     // Settings panel buttons: "setting_%d.png" 1..4, the off image and the scene buttons.
