@@ -37,10 +37,9 @@ Texture2D* TextureCache::placeholder() {
 
 namespace {
 
-// A cached texture loaded while drawing was off (or in a context that has gone) cannot be drawn
-// now that a context is current: it is loaded again.
+// A cached texture that cannot be drawn as it is now that a context is current.
 bool isStale(const Texture2D* texture) {
-    return GLSurface::current() != nullptr && texture->getName() == 0;
+    return GLSurface::current() != nullptr && texture->state() != Texture2D::State::Live;
 }
 
 }  // namespace
@@ -56,12 +55,12 @@ Texture2D* TextureCache::addImageToShow(const std::string& name) {
 }
 
 bool TextureCache::ensurePixels(Texture2D* texture) {
-    if (!texture || !texture->isAwaitingPixels())
+    if (!texture || texture->state() == Texture2D::State::Live)
         return texture != nullptr;
     if (GLSurface::current() == nullptr)
         return false;
     const std::string key = getKeyForTexture(texture);
-    return !key.empty() && addImage(key) == texture && !texture->isAwaitingPixels();
+    return !key.empty() && addImage(key) == texture && texture->state() == Texture2D::State::Live;
 }
 
 Texture2D* TextureCache::obtain(const std::string& name, bool decode) {
@@ -81,16 +80,15 @@ Texture2D* TextureCache::obtain(const std::string& name, bool decode) {
         }
     }
     if (cached) {
-        // A texture without pixels serves a caller who does not decode. One who does fills it
-        // in place, so every holder shows the image; one from a context that has gone is
-        // loaded anew.
+        // A waiting texture serves a caller who does not decode. One who does gives a waiting
+        // or stale texture its pixels in place, so every holder shows the image.
         if (!decode || !isStale(cached.get()))
             return cached.get();
         if (path.empty())
             path = FileUtils::instance().fullPathForFilename(name);
-        if (cached->isAwaitingPixels() && !path.empty()) {
-            if (Texture2D* filled = fillInPlace(path, cached.get()))
-                return filled;
+        if (!path.empty() && !undecodable_.count(path)) {
+            if (decodeFile(path, nullptr) && cached->fillPixels(scratch_))
+                return cached.get();
         }
         removeTextureForKey(name);
         if (path.empty()) {
@@ -103,22 +101,28 @@ Texture2D* TextureCache::obtain(const std::string& name, bool decode) {
     return load(name, path, decode);
 }
 
-Texture2D* TextureCache::fillInPlace(const std::string& path, Texture2D* texture) {
-    if (!undecodable_.count(path)) {
-        std::optional<std::vector<uint8_t>> bytes = Image::readFileBytes(path);
-        if (bytes && Image::decodePngInto(bytes->data(), bytes->size(), scratch_))
-            return texture->fillPixels(scratch_) ? texture : nullptr;
-        undecodable_.insert(path);
-        VE_LOGE("texture", "cannot load image %s", path.c_str());
+bool TextureCache::decodeFile(const std::string& path, std::optional<ImageLayout>* layout) {
+    std::optional<std::vector<uint8_t>> bytes = Image::readFileBytes(path);
+    if (bytes) {
+        // The layout comes from the bytes the decode reads anyway: each file is opened once.
+        if (layout)
+            *layout = readPngLayout(bytes->data(), bytes->size(), path);
+        if (Image::decodePngInto(bytes->data(), bytes->size(), scratch_))
+            return true;
     }
-    removeTextureForKey(path);
-    return placeholder();
+    markUndecodable(path);
+    return false;
+}
+
+void TextureCache::markUndecodable(const std::string& path) {
+    if (undecodable_.insert(path).second)
+        VE_LOGE("texture", "cannot load image %s", path.c_str());
 }
 
 Texture2D* TextureCache::load(const std::string& name, const std::string& path, bool decode) {
     RefPtr<Texture2D> texture;
-    // The layout (size, and where a trimmed image's pixels sit) comes from the header: read
-    // alone, or from the bytes the decode reads anyway, so each file is opened once.
+    // The layout (size, and where a trimmed image's pixels sit) comes from the header alone
+    // when the pixels wait.
     std::optional<ImageLayout> layout;
     if (!decode) {
         layout = readPngLayout(path);
@@ -126,16 +130,13 @@ Texture2D* TextureCache::load(const std::string& name, const std::string& path, 
             texture = Texture2D::createWithSize(static_cast<int>(layout->storedSize.width),
                                                 static_cast<int>(layout->storedSize.height));
         }
-    } else if (std::optional<std::vector<uint8_t>> bytes = Image::readFileBytes(path)) {
-        layout = readPngLayout(bytes->data(), bytes->size(), path);
-        if (Image::decodePngInto(bytes->data(), bytes->size(), scratch_))
-            texture = Texture2D::createWithImage(scratch_);
+    } else if (decodeFile(path, &layout)) {
+        texture = Texture2D::createWithImage(scratch_);
     }
     if (texture && layout && layout->isTrimmed() && !texture->setTrim(*layout))
         VE_LOGW("texture", "trim of %s does not match its pixels; shown untrimmed", path.c_str());
     if (!texture) {
-        undecodable_.insert(path);
-        VE_LOGE("texture", "cannot load image %s", path.c_str());
+        markUndecodable(path);
         return placeholder();
     }
     textures_.emplace(path, texture);
@@ -215,7 +216,8 @@ size_t TextureCache::countBytes(bool decodedOnly) const {
     std::unordered_set<const Texture2D*> counted;
     size_t bytes = 0;
     for (const auto& [key, texture] : textures_) {
-        if ((!decodedOnly || !texture->isAwaitingPixels()) && counted.insert(texture.get()).second)
+        if ((!decodedOnly || texture->state() != Texture2D::State::Waiting) &&
+            counted.insert(texture.get()).second)
             bytes += static_cast<size_t>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4;
     }
     return bytes;

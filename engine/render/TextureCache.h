@@ -2,10 +2,12 @@
 // sprite holds it, and stands in a visible placeholder for a missing or unreadable image.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/base/ImageInfo.h"
 #include "engine/base/Ref.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
@@ -27,8 +29,8 @@ public:
     // texture of its size without pixels, which the sprite's first draw fills through
     // addImage. Never null.
     Texture2D* addImageToShow(const std::string& name);
-    // Gives a cached texture still awaiting its first draw its pixels now, for a use other than
-    // its sprite's (a program's second sampler); true when it has them (or never waited).
+    // Gives a cached texture waiting for its first draw (or stale) its pixels now, for a use
+    // other than its sprite's (a program's second sampler); true when it has them.
     // False without a context, for a texture the cache does not hold, or one that cannot be
     // decoded (logged once).
     bool ensurePixels(Texture2D* texture);
@@ -69,13 +71,13 @@ private:
     // The cached texture of `name`, else the file loaded; with `decode`, a cached texture
     // without pixels does not count while a context is current.
     Texture2D* obtain(const std::string& name, bool decode);
-    // Decodes the image at `path` into `texture`, one awaiting its pixels, so every holder of
-    // it shows the image; the placeholder (logged once, the texture dropped from the cache)
-    // when it cannot be decoded; null when the image no longer fits the texture's size.
-    Texture2D* fillInPlace(const std::string& path, Texture2D* texture);
     // Decodes and uploads the file at `path` (or, without `decode`, reads its size alone) and
     // caches it under both keys; the placeholder, logged once, when it cannot be read.
     Texture2D* load(const std::string& name, const std::string& path, bool decode);
+    // The one place a file is decoded: into scratch_, with its layout when asked for. False,
+    // the path remembered as undecodable and logged once, when it cannot be read or decoded.
+    bool decodeFile(const std::string& path, std::optional<ImageLayout>* layout);
+    void markUndecodable(const std::string& path);
     size_t countBytes(bool decodedOnly) const;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     std::unordered_set<std::string> undecodable_;  // full paths, logged once
