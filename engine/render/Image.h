@@ -39,10 +39,17 @@ struct Image {
     // A file's bytes in one read; nullopt when it cannot be opened or read.
     static std::optional<std::vector<uint8_t>> readFileBytes(const std::string& fullPath);
 
-    // PNG bytes of this image with straight (un-premultiplied) alpha; nullopt on failure.
-    std::optional<std::vector<uint8_t>> encodePng() const;
+    // How hard the encoder works: Small (libpng's default, for files that are kept, such as the
+    // player's photo) or Fast (zlib's fastest level: screenshots and captures, larger files of
+    // the same pixels).
+    enum class PngCompression { Small, Fast };
+    // PNG bytes of this image with straight (un-premultiplied) alpha, compressed once; nullopt
+    // on failure.
+    std::optional<std::vector<uint8_t>> encodePng(
+        PngCompression compression = PngCompression::Small) const;
     // Encodes and writes atomically (temporary file + rename). False (and a log line) on failure.
-    bool savePng(const std::string& fullPath) const;
+    bool savePng(const std::string& fullPath,
+                 PngCompression compression = PngCompression::Small) const;
 
     // Reverses the row order (GL read-back is bottom-up).
     void flipVertically();
