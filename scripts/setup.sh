@@ -6,7 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config clang clang-format libclang-rt-14-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsqlite3-dev libsdl2-dev libsdl2-mixer-dev libasound2-dev libegl-dev libgles-dev libegl-mesa0 libgl1-mesa-dri
-  libpng-dev zlib1g-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpugixml-dev
+  libpng-dev zlib1g-dev libdeflate-dev libfreetype-dev libfontconfig-dev fonts-dejavu-core libpugixml-dev
   libcairo2-dev libmp3lame-dev espeak-ng fonts-comic-neue
   openjdk-17-jdk-headless xdg-utils xvfb xauth
 )

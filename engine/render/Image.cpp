@@ -18,6 +18,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/PngFastDecode.h"
 
 namespace ve {
 
@@ -260,6 +261,9 @@ bool Image::decodePngInto(const uint8_t* data, size_t size, Image& out) {
     };
     if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0)
         return fail();
+    // The art's own kind of file the fast way; whatever that declines, libpng as always.
+    if (decodeRgba8Png(data, size, kMaxSide, out.width, out.height, out.pixels, &premultiplyPixels))
+        return true;
     PngRead read;
     read.data = data;
     read.size = size;
