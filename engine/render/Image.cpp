@@ -293,6 +293,14 @@ bool Image::decodePngInto(const uint8_t* data, size_t size, Image& out) {
     return fail();
 }
 
+bool Image::decodeFastInto(const uint8_t* data, size_t size, Image& out) {
+    if (decodeRgba8Png(data, size, kMaxSide, out.width, out.height, out.pixels, &premultiplyPixels))
+        return true;
+    out.width = out.height = 0;
+    out.pixels.clear();
+    return false;
+}
+
 std::optional<std::vector<uint8_t>> Image::readFileBytes(const std::string& fullPath) {
     // The whole file in one read, sized from the open handle (and grown should the file have
     // grown since).

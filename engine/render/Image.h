@@ -36,6 +36,10 @@ struct Image {
     // image into one scratch image allocates (and the system zeroes) almost nothing. False,
     // with `out` empty, on failure.
     static bool decodePngInto(const uint8_t* data, size_t size, Image& out);
+    // The fast decode alone (8-bit RGBA files, checksums verified), premultiplied, with no log
+    // line and nothing shared, so any thread may call it: false for whatever decodePngInto
+    // would hand to libpng or refuse.
+    static bool decodeFastInto(const uint8_t* data, size_t size, Image& out);
     // A file's bytes in one read; nullopt when it cannot be opened or read.
     static std::optional<std::vector<uint8_t>> readFileBytes(const std::string& fullPath);
 

@@ -86,6 +86,11 @@ Texture2D* TextureCache::obtain(const std::string& name, bool decode) {
             return cached.get();
         if (path.empty())
             path = FileUtils::instance().fullPathForFilename(name);
+        if (decodingAhead_) {
+            if (!path.empty() && !undecodable_.count(path))
+                queueAhead(path);
+            return cached.get();
+        }
         if (!path.empty() && !undecodable_.count(path)) {
             if (decodeFile(path, nullptr) && cached->fillPixels(scratch_))
                 return cached.get();
@@ -98,10 +103,54 @@ Texture2D* TextureCache::obtain(const std::string& name, bool decode) {
     }
     if (undecodable_.count(path))
         return placeholder();
+    if (decode && decodingAhead_) {
+        Texture2D* waiting = load(name, path, /*decode=*/false);
+        if (waiting != placeholder())
+            queueAhead(path);
+        return waiting;
+    }
     return load(name, path, decode);
 }
 
+bool TextureCache::canDecodeAhead() const {
+    return decodeThreads_ != 0 && decodeWhenDrawn_ && GLSurface::current() != nullptr;
+}
+
+void TextureCache::queueAhead(const std::string& path) {
+    if (ahead_.count(path))
+        return;
+    if (!pool_)
+        pool_ = std::make_unique<DecodePool>(decodeThreads_);
+    if (std::shared_ptr<DecodePool::Job> job = pool_->submit(path))
+        ahead_.emplace(path, std::move(job));
+}
+
+void TextureCache::dropAhead(bool all) {
+    for (auto it = ahead_.begin(); it != ahead_.end();) {
+        if (all || !textures_.count(it->first)) {
+            DecodePool::cancel(*it->second);
+            it = ahead_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 bool TextureCache::decodeFile(const std::string& path, std::optional<ImageLayout>* layout) {
+    // Decoded ahead: the worker's pixels, once it is done. What it declined (a file of another
+    // kind, or damaged) is decoded here as always, with its log lines.
+    if (auto it = ahead_.find(path); it != ahead_.end() && !layout) {
+        std::shared_ptr<DecodePool::Job> job = std::move(it->second);
+        ahead_.erase(it);
+        pool_->wait(*job);
+        std::lock_guard<std::mutex> lock(job->mutex);
+        if (job->decoded) {
+            scratch_.width = job->image.width;
+            scratch_.height = job->image.height;
+            std::swap(scratch_.pixels, job->image.pixels);
+            return true;
+        }
+    }
     std::optional<std::vector<uint8_t>> bytes = Image::readFileBytes(path);
     if (bytes) {
         // The layout comes from the bytes the decode reads anyway: each file is opened once.
@@ -184,6 +233,8 @@ std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
 }
 
 void TextureCache::removeAllTextures() {
+    dropAhead(/*all=*/true);
+    pool_.reset();  // a new one follows setDecodeThreads
     textures_.clear();
     undecodable_.clear();
     scratch_ = Image();
@@ -202,6 +253,7 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+    dropAhead(/*all=*/false);
 }
 
 size_t TextureCache::bytesHeld() const {

@@ -2,6 +2,7 @@
 // sprite holds it, and stands in a visible placeholder for a missing or unreadable image.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "engine/base/ImageInfo.h"
 #include "engine/base/Ref.h"
+#include "engine/render/DecodePool.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 
@@ -39,6 +41,19 @@ public:
     // time nor memory. Off, every image is decoded when it is first asked for.
     void setDecodeWhenDrawn(bool whenDrawn) { decodeWhenDrawn_ = whenDrawn; }
     bool isDecodeWhenDrawn() const { return decodeWhenDrawn_; }
+    // Decoding ahead, for a look at a scene before the frame that draws it (the director's):
+    // while on, a request to decode a waiting or stale texture queues its file on the decode
+    // workers and hands the texture back as it is; the first real draw takes the decoded
+    // pixels (waiting for them if need be) and uploads them. Only while a context is current,
+    // images decode when drawn and there are workers (canDecodeAhead).
+    void setDecodingAhead(bool ahead) { decodingAhead_ = ahead && canDecodeAhead(); }
+    bool canDecodeAhead() const;
+    // Workers for decoding ahead: negative as the cores allow (the default), 0 for none (every
+    // image decoded on the calling thread when first drawn). Takes effect for a new pool, after
+    // removeAllTextures.
+    void setDecodeThreads(int threads) { decodeThreads_ = threads; }
+    // Files queued ahead whose pixels no draw has taken yet.
+    size_t decodesAhead() const { return ahead_.size(); }
     // A texture from a decoded image under a key of the caller's choice (embedded images); one
     // cached while drawing was off is uploaded again once a context is current.
     Texture2D* addImage(const Image& image, const std::string& key);
@@ -78,6 +93,8 @@ private:
     // the path remembered as undecodable and logged once, when it cannot be read or decoded.
     bool decodeFile(const std::string& path, std::optional<ImageLayout>* layout);
     void markUndecodable(const std::string& path);
+    void queueAhead(const std::string& path);
+    void dropAhead(bool all);
     size_t countBytes(bool decodedOnly) const;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     std::unordered_set<std::string> undecodable_;  // full paths, logged once
@@ -85,6 +102,11 @@ private:
     bool decodeWhenDrawn_ = true;
     // Every file is decoded into this one image and uploaded from it: its storage is reused.
     Image scratch_;
+    bool decodingAhead_ = false;
+    int decodeThreads_ = -1;
+    std::unique_ptr<DecodePool> pool_;  // made at the first file decoded ahead
+    // Files queued on the pool, by full path, until a draw takes them.
+    std::unordered_map<std::string, std::shared_ptr<DecodePool::Job>> ahead_;
 };
 
 }  // namespace ve
