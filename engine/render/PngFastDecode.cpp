@@ -174,7 +174,8 @@ bool decodeRgba8Png(const uint8_t* data, size_t size, int maxSide, int& width, i
             ++idatChunks;
         } else if (isType(type, "IEND")) {
             ended = true;
-        } else if (isHarmless(type)) {
+        } else if (isHarmless(type) || (isType(type, "sRGB") && length == 1)) {
+            // sRGB: the colours are already what the decode gives (sRGB out, no conversion).
             idatEnded = idatChunks > 0;
         } else {
             return false;
