@@ -92,7 +92,7 @@ Texture2D* TextureCache::obtain(const std::string& name, bool decode) {
             return cached.get();
         }
         if (!path.empty() && !undecodable_.count(path)) {
-            if (decodeFile(path, nullptr) && cached->fillPixels(scratch_))
+            if (decodeFile(path, nullptr, nullptr) && cached->fillPixels(scratch_))
                 return cached.get();
         }
         removeTextureForKey(name);
@@ -136,7 +136,8 @@ void TextureCache::dropAhead(bool all) {
     }
 }
 
-bool TextureCache::decodeFile(const std::string& path, std::optional<ImageLayout>* layout) {
+bool TextureCache::decodeFile(const std::string& path, std::optional<ImageLayout>* layout,
+                              std::string* why) {
     // Decoded ahead: the worker's pixels, once it is done. What it declined (a file of another
     // kind, or damaged) is decoded here as always, with its log lines.
     if (auto it = ahead_.find(path); it != ahead_.end() && !layout) {
@@ -159,13 +160,17 @@ bool TextureCache::decodeFile(const std::string& path, std::optional<ImageLayout
         if (Image::decodePngInto(bytes->data(), bytes->size(), scratch_))
             return true;
     }
-    markUndecodable(path);
+    const std::string reason = bytes ? Image::lastDecodeError() : "cannot read the file";
+    if (why)
+        *why = reason;
+    else
+        markUndecodable(path, reason);
     return false;
 }
 
-void TextureCache::markUndecodable(const std::string& path) {
+void TextureCache::markUndecodable(const std::string& path, const std::string& why) {
     if (undecodable_.insert(path).second)
-        VE_LOGE("texture", "cannot load image %s", path.c_str());
+        VE_LOGE("texture", "cannot load image %s: %s", path.c_str(), why.c_str());
 }
 
 Texture2D* TextureCache::load(const std::string& name, const std::string& path, bool decode) {
@@ -173,19 +178,26 @@ Texture2D* TextureCache::load(const std::string& name, const std::string& path, 
     // The layout (size, and where a trimmed image's pixels sit) comes from the header alone
     // when the pixels wait.
     std::optional<ImageLayout> layout;
+    std::string why = "not a usable PNG file";  // what the header alone tells
     if (!decode) {
         layout = readPngLayout(path);
         if (layout) {
             texture = Texture2D::createWithSize(static_cast<int>(layout->storedSize.width),
                                                 static_cast<int>(layout->storedSize.height));
         }
-    } else if (decodeFile(path, &layout)) {
+    } else if (decodeFile(path, &layout, &why)) {
         texture = Texture2D::createWithImage(scratch_);
     }
     if (texture && layout && layout->isTrimmed() && !texture->setTrim(*layout))
         VE_LOGW("texture", "trim of %s does not match its pixels; shown untrimmed", path.c_str());
+    if (!texture && !decode) {
+        // The header alone was refused: the decoder says what is wrong.
+        std::optional<std::vector<uint8_t>> bytes = Image::readFileBytes(path);
+        if (bytes && !Image::decodePngInto(bytes->data(), bytes->size(), scratch_))
+            why = Image::lastDecodeError();
+    }
     if (!texture) {
-        markUndecodable(path);
+        markUndecodable(path, why);
         return placeholder();
     }
     textures_.emplace(path, texture);

@@ -89,10 +89,11 @@ private:
     // Decodes and uploads the file at `path` (or, without `decode`, reads its size alone) and
     // caches it under both keys; the placeholder, logged once, when it cannot be read.
     Texture2D* load(const std::string& name, const std::string& path, bool decode);
-    // The one place a file is decoded: into scratch_, with its layout when asked for. False,
-    // the path remembered as undecodable and logged once, when it cannot be read or decoded.
-    bool decodeFile(const std::string& path, std::optional<ImageLayout>* layout);
-    void markUndecodable(const std::string& path);
+    // The one place a file is decoded: into scratch_, with its layout when asked for. False
+    // when it cannot be read or decoded: then `why` gets the reason, or without `why` the path
+    // is remembered as undecodable and logged once.
+    bool decodeFile(const std::string& path, std::optional<ImageLayout>* layout, std::string* why);
+    void markUndecodable(const std::string& path, const std::string& why);
     void queueAhead(const std::string& path);
     void dropAhead(bool all);
     size_t countBytes(bool decodedOnly) const;
