@@ -3,8 +3,8 @@
 // the tour's own inputs (apps/velvet/scripts/tour.txt). Wall time against game time (frames x 1/60
 // s), with drawing off, with the headless default (frames drawn only when their pixels are
 // read, images decoded only when drawn: game logic and the GL work the game does itself, such
-// as its render textures, but no frame) and drawing every frame (the frames a player sees). The tour's screenshots are left out: a player takes none,
-// and the runner's own figure covers them.
+// as its render textures, but no frame) and drawing every frame (the frames a player sees). The
+// tour's screenshots are left out: a player takes none, and the runner's own figure covers them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,9 +1,10 @@
 // The fast decode of the art set's own kind of PNG (8-bit RGBA, not interlaced, no chunk that
-// changes colours; an sRGB chunk does not, the decode's output being sRGB): the whole zlib stream inflated at once with libdeflate, the rows
-// unfiltered in place. Every checksum is verified (each chunk's CRC, the stream's Adler-32).
-// Anything else, or anything out of the ordinary, is declined, and the caller decodes the
-// file with libpng as before, so an unusual or damaged file meets exactly the checks it always
-// did. Without libdeflate (VE_HAVE_LIBDEFLATE unset) every file is declined.
+// changes colours; an sRGB chunk does not, the decode's output being sRGB): the whole zlib stream
+// inflated at once with libdeflate, the rows unfiltered in place. Every checksum is verified (each
+// chunk's CRC, the stream's Adler-32). Anything else, or anything out of the ordinary, is declined,
+// and the caller decodes the file with libpng as before, so an unusual or damaged file meets
+// exactly the checks it always did. Without libdeflate (VE_HAVE_LIBDEFLATE unset) every file is
+// declined.
 #pragma once
 
 #include <cstddef>
