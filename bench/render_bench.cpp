@@ -11,7 +11,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -426,15 +428,22 @@ FewestCalls fewestCalls(const std::vector<Item>& in) {
         else
             kept.push_back(&in[i]);
     }
-    // Shelf packing, tallest first, rows as wide as GL allows (at most 8192).
+    // Shelf packing, tallest first.
     GLint maxSide = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    const int width = std::min(8192, static_cast<int>(maxSide));
     std::vector<const Texture2D*> textures;
+    double area = 0;
+    int widest = 0;
     for (const Item* it : kept) {
-        if (std::find(textures.begin(), textures.end(), it->texture) == textures.end())
+        if (std::find(textures.begin(), textures.end(), it->texture) == textures.end()) {
             textures.push_back(it->texture);
+            area += (it->texture->getPixelsWide() + 2.0) * (it->texture->getPixelsHigh() + 2);
+            widest = std::max(widest, it->texture->getPixelsWide() + 2);
+        }
     }
+    // About square, at most 8192 wide.
+    const int width = std::min({8192, static_cast<int>(maxSide),
+                                std::max(widest, static_cast<int>(std::ceil(std::sqrt(area))))});
     std::sort(textures.begin(), textures.end(), [](const Texture2D* a, const Texture2D* b) {
         return a->getPixelsHigh() > b->getPixelsHigh();
     });
@@ -496,6 +505,25 @@ void BM_FewestCallsGL(benchmark::State& state) {
     if (!probe.atlas)
         return state.SkipWithError("the textures do not fit one atlas here");
     rawGL(state, probe.items, true);
+    // Its pixels against the engine's frame of the same quads: channels that differ, and by
+    // how much at most.
+    std::optional<Image> ours = gWorld->surface->readPixels();
+    GLRenderer& r = *gWorld->renderer;
+    r.beginFrame();
+    submit(r, gWorld->cases[state.range(0)]);
+    r.endFrame();
+    std::optional<Image> engine = gWorld->surface->readPixels();
+    if (!ours || !engine || ours->pixels.size() != engine->pixels.size())
+        return state.SkipWithError("cannot read the frame back");
+    double differing = 0;
+    int most = 0;
+    for (size_t i = 0; i < ours->pixels.size(); ++i) {
+        const int d = std::abs(int{ours->pixels[i]} - int{engine->pixels[i]});
+        differing += d != 0;
+        most = std::max(most, d);
+    }
+    state.counters["channels_differing"] = differing;
+    state.counters["most_difference"] = most;
     state.counters["skipped"] = probe.skipped;
     state.counters["atlas_MB"] = static_cast<double>(probe.atlas->getPixelsWide()) *
                                  probe.atlas->getPixelsHigh() * 4 / (1 << 20);
