@@ -1,6 +1,9 @@
 // DesktopHost: the simulated host's and plug-in's answers, their overlays and their timers.
 #include "apps/velvet/DesktopHost.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -270,6 +273,10 @@ void DesktopHost::showLinkPrompt(const std::string& url) {
 }
 
 void DesktopHost::launchBrowser(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    // In a page: a new tab (the tap on Open is the user's gesture the browser asks for).
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+#else
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
@@ -279,6 +286,7 @@ void DesktopHost::launchBrowser(const std::string& url) {
         return;
     }
     browsers_.push_back(pid);
+#endif
 }
 
 }  // namespace velvet

@@ -1,0 +1,134 @@
+// The page side of the runner's module: its file system (the art set fetched file by file from
+// the server the first time a file is read, the writable folder kept in the browser's IndexedDB),
+// its standard streams and its exit, all set up from Module.vpConfig before main runs:
+//   args, cwd, env: the command line, the working folder and the environment main sees;
+//   dataDir: the folder kept in IndexedDB (flushed after every write of the store or a file);
+//   files: [{path, text} | {path, dir: true}] made before main runs (the script);
+//   stdin: the text standard input reads, or null;
+//   assets: {base, root, files: [[name, size], ...]}: the art set's listing and where it is served;
+//   send(message): {t: "out", fd, s} for a line of output, {t: "file", path, data} for a file the
+//     run wrote (base64), {t: "persisted"} once the writable folder reached IndexedDB, and
+//     {t: "exit", status} at the end.
+Module.vpConfig = Module.vpConfig || {};
+(function() {
+  var c = Module.vpConfig;
+  var send = c.send || function(m) { if (m.t === "out") (m.fd === 2 ? console.warn : console.log)(m.s); };
+  Module.arguments = c.args || [];
+  Module.print = function(s) { send({t: "out", fd: 1, s: s}); };
+  Module.printErr = function(s) { send({t: "out", fd: 2, s: s}); };
+  if (c.stdin !== undefined && c.stdin !== null) {
+    var input = new TextEncoder().encode(c.stdin), at = 0;
+    Module.stdin = function() { return at < input.length ? input[at++] : null; };
+  }
+
+  var fetchedBytes = 0;
+  // Synchronous, since the engine reads a file when it needs it; the bytes come through as
+  // text of one byte a character.
+  function fetchBytes(url) {
+    var xhr = new XMLHttpRequest();
+    xhr.open("GET", url, false);
+    xhr.overrideMimeType("text/plain; charset=x-user-defined");
+    xhr.send(null);
+    if (xhr.status !== 200) throw new FS.ErrnoError(29);
+    var text = xhr.responseText, bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
+    fetchedBytes += bytes.length;
+    if (c.onFetched) c.onFetched(url, bytes.length, fetchedBytes);
+    return bytes;
+  }
+
+  // A read-only file whose contents arrive on first read; its size is the listing's until then.
+  function lazyFile(path, url, size) {
+    var slash = path.lastIndexOf("/");
+    FS.mkdirTree(path.substring(0, slash));
+    var node = FS.createFile(path.substring(0, slash), path.substring(slash + 1), {}, true, false);
+    var data = null;
+    function load() {
+      if (!data) data = fetchBytes(url);
+      return data;
+    }
+    Object.defineProperties(node, {
+      contents: {get: load, set: function(v) { data = v; }, configurable: true},
+      usedBytes: {get: function() { return data ? data.length : size; }, set: function() {},
+                  configurable: true}
+    });
+  }
+
+  // Files the run writes go to the caller as they are closed (or renamed into place).
+  var written = {};
+  function outside(path) {
+    var root = (c.assets && c.assets.root) || "/assets";
+    return path.indexOf(root + "/") !== 0;
+  }
+  function mirror(path) {
+    if (!c.mirror || !outside(path)) return;
+    var data;
+    try {
+      if (!FS.isFile(FS.stat(path).mode)) return;
+      data = FS.readFile(path);
+    } catch (e) {
+      return;
+    }
+    var text = "";
+    for (var i = 0; i < data.length; i += 0x8000)
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    send({t: "file", path: path, data: btoa(text)});
+  }
+  function mirrorAll() {
+    Object.keys(written).forEach(mirror);
+    written = {};
+  }
+
+  var persisting = false, again = false;
+  Module.vpPersist = function(done) {
+    if (!c.dataDir) { if (done) done(); return; }
+    if (persisting) { again = true; if (done) Module.vpPersistDone = done; return; }
+    persisting = true;
+    FS.syncfs(false, function(err) {
+      persisting = false;
+      if (err) console.warn("web: the writable folder could not be saved: " + err);
+      else send({t: "persisted"});
+      if (again) { again = false; Module.vpPersist(Module.vpPersistDone); Module.vpPersistDone = null; }
+      else if (done) done();
+    });
+  };
+
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function() {
+    if (c.env) for (var k in c.env) ENV[k] = c.env[k];
+    var a = c.assets;
+    if (a) a.files.forEach(function(f) { lazyFile(a.root + "/" + f[0], a.base + f[0], f[1]); });
+    if (c.cwd) { FS.mkdirTree(c.cwd); FS.chdir(c.cwd); }
+    (c.files || []).forEach(function(f) {
+      var slash = f.path.lastIndexOf("/");
+      if (slash > 0) FS.mkdirTree(f.path.substring(0, slash));
+      if (f.dir) FS.mkdirTree(f.path);
+      else FS.writeFile(f.path, f.text);
+    });
+    FS.trackingDelegate["onCloseFile"] = function(path) { if (outside(path)) written[path] = 1; };
+    FS.trackingDelegate["onMovePath"] = function(from, to) {
+      delete written[from];
+      if (c.mirror) mirror(to);
+    };
+    FS.trackingDelegate["onDeletePath"] = function(path) { delete written[path]; };
+    if (c.dataDir) {
+      FS.mkdirTree(c.dataDir);
+      FS.mount(IDBFS, {}, c.dataDir);
+      Module.addRunDependency("vp-data");
+      FS.syncfs(true, function(err) {
+        if (err) console.warn("web: the saved folder could not be read: " + err);
+        Module.removeRunDependency("vp-data");
+      });
+    }
+  });
+
+  var ended = false;
+  function end(status) {
+    if (ended) return;
+    ended = true;
+    mirrorAll();
+    Module.vpPersist(function() { send({t: "exit", status: status}); });
+  }
+  Module.onExit = end;
+  Module.onAbort = function() { end(134); };
+})();
