@@ -3,9 +3,10 @@
 // its standard streams and its exit, all set up from Module.vpConfig before main runs:
 //   args, cwd, env: the command line, the working folder and the environment main sees;
 //   dataDir: the folder kept in IndexedDB (flushed after every write of the store or a file);
-//   files: [{path, text} | {path, dir: true}] made before main runs (the script);
+//   files: [{path, data} | {path, dir: true}] made before main runs (the script; data base64);
 //   stdin: the text standard input reads, or null;
-//   assets: {base, root, files: [[name, size], ...]}: the art set's listing and where it is served;
+//   assets: {base, root, files: [[name, size], ...], system: [[path, url, size], ...]}: the art
+//     set's listing and where it is served, and the system files the engine reads (a font);
 //   send(message): {t: "out", fd, s} for a line of output, {t: "file", path, data} for a file the
 //     run wrote (base64), {t: "persisted"} once the writable folder reached IndexedDB, and
 //     {t: "exit", status} at the end.
@@ -86,7 +87,7 @@ Module.vpConfig = Module.vpConfig || {};
     persisting = true;
     FS.syncfs(false, function(err) {
       persisting = false;
-      if (err) console.warn("web: the writable folder could not be saved: " + err);
+      if (err) console.warn("web: the writable folder could not be saved: " + err + " errno " + err.errno + " " + (err.stack || ""));
       else send({t: "persisted"});
       if (again) { again = false; Module.vpPersist(Module.vpPersistDone); Module.vpPersistDone = null; }
       else if (done) done();
@@ -98,19 +99,45 @@ Module.vpConfig = Module.vpConfig || {};
     if (c.env) for (var k in c.env) ENV[k] = c.env[k];
     var a = c.assets;
     if (a) a.files.forEach(function(f) { lazyFile(a.root + "/" + f[0], a.base + f[0], f[1]); });
+    // Files the engine reads at a system path (the fallback font): [path, url, size].
+    if (a && a.system) a.system.forEach(function(f) { lazyFile(f[0], f[1], f[2]); });
     if (c.cwd) { FS.mkdirTree(c.cwd); FS.chdir(c.cwd); }
     (c.files || []).forEach(function(f) {
       var slash = f.path.lastIndexOf("/");
       if (slash > 0) FS.mkdirTree(f.path.substring(0, slash));
       if (f.dir) FS.mkdirTree(f.path);
-      else FS.writeFile(f.path, f.text);
+      else {
+        var text = atob(f.data), bytes = new Uint8Array(text.length);
+        for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+        FS.writeFile(f.path, bytes);
+      }
     });
-    FS.trackingDelegate["onCloseFile"] = function(path) { if (outside(path)) written[path] = 1; };
-    FS.trackingDelegate["onMovePath"] = function(from, to) {
-      delete written[from];
-      if (c.mirror) mirror(to);
+    // Files opened for writing are noted as they close; a rename carries the note (an atomic
+    // write lands under its final name) and sends the file at once.
+    var close = FS.close, rename = FS.rename, unlink = FS.unlink;
+    FS.close = function(stream) {
+      var path = stream.path, writing = (stream.flags & 3) !== 0;
+      var result = close.apply(this, arguments);
+      if (path && writing && outside(path)) written[path] = 1;
+      return result;
     };
-    FS.trackingDelegate["onDeletePath"] = function(path) { delete written[path]; };
+    // The rename and unlink calls may name paths relative to the working folder.
+    function absolute(path) {
+      return PATH.normalize(path.charAt(0) === "/" ? path : FS.cwd() + "/" + path);
+    }
+    FS.rename = function(from, to) {
+      var result = rename.apply(this, arguments);
+      from = absolute(from);
+      if (written[from]) {
+        delete written[from];
+        mirror(absolute(to));
+      }
+      return result;
+    };
+    FS.unlink = function(path) {
+      delete written[absolute(path)];
+      return unlink.apply(this, arguments);
+    };
     if (c.dataDir) {
       FS.mkdirTree(c.dataDir);
       FS.mount(IDBFS, {}, c.dataDir);
