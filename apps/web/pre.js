@@ -87,7 +87,9 @@ Module.vpConfig = Module.vpConfig || {};
     persisting = true;
     FS.syncfs(false, function(err) {
       persisting = false;
-      if (err) console.warn("web: the writable folder could not be saved: " + err + " errno " + err.errno + " " + (err.stack || ""));
+      // A file removed while the save ran (the store's journal): the folder is saved again.
+      if (err && err.errno === 44) again = true;
+      else if (err) console.warn("web: the writable folder could not be saved: " + err);
       else send({t: "persisted"});
       if (again) { again = false; Module.vpPersist(Module.vpPersistDone); Module.vpPersistDone = null; }
       else if (done) done();
