@@ -196,6 +196,11 @@ void DesktopHost::sharePhoto(const std::string& path) {
                 path.empty() ? "no path" : ec.message().c_str());
     } else {
         VE_LOGI(kTag, "share sheet: picture copied to %s", target.c_str());
+#ifdef __EMSCRIPTEN__
+        // In a page the player gets the picture: the browser's share sheet, or a download.
+        if (config_.window)
+            EM_ASM({ if (Module.vpShare) Module.vpShare(UTF8ToString($0)); }, target.c_str());
+#endif
     }
     after(kShareSeconds, [this] {
         shareReported();
