@@ -5,6 +5,8 @@
 // than skipping it).
 #include <emscripten.h>
 
+#include <string>
+
 #include "apps/velvet/Session.h"
 #include "apps/velvet/WindowLoop.h"
 #include "engine/base/FrameTime.h"
@@ -100,6 +102,13 @@ EMSCRIPTEN_KEEPALIVE void vp_web_background(int hidden) {
         velvet::gSession->enterBackground();
     else if (!hidden && velvet::gSession->isInBackground())
         velvet::gSession->enterForeground();
+}
+
+// The running scene's name (what the runner's `scene` prints), for the page's own checks.
+EMSCRIPTEN_KEEPALIVE const char* vp_web_scene() {
+    static std::string name;
+    name = velvet::gSession ? velvet::gSession->sceneName() : std::string();
+    return name.c_str();
 }
 
 }  // extern "C"

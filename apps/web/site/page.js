@@ -128,11 +128,16 @@
     };
     const loading = document.getElementById("loading");
     const velvet = await createVelvet({vpConfig: config, canvas, wasmBinary: wasm,
-      vpPlaying: () => { loading.style.display = "none"; window.vpFirstFrame = performance.now(); },
+      // The game's first frame is drawn in the animation frame after this one.
+      vpPlaying: () => {
+        loading.style.display = "none";
+        requestAnimationFrame(() => requestAnimationFrame(() => { window.vpFirstFrame = performance.now(); }));
+      },
       vpQuit: () => { canvas.style.display = "none"; document.getElementById("ended").style.display = "flex"; },
       vpShare: (path) => { share(path); }});
     module = velvet;
     window.velvet = velvet;
+    window.velvetScene = () => velvet.UTF8ToString(velvet._vp_web_scene());
     wireInput();
     velvet.callMain(config.args);
   }
