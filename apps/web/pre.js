@@ -22,10 +22,11 @@ Module.vpConfig = Module.vpConfig || {};
     Module.stdin = function() { return at < input.length ? input[at++] : null; };
   }
 
-  var fetchedBytes = 0;
+  var fetchedBytes = 0, fetchedFiles = 0, fetchMs = 0;
   // Synchronous, since the engine reads a file when it needs it; the bytes come through as
   // text of one byte a character.
   function fetchBytes(url) {
+    var started = performance.now();
     var xhr = new XMLHttpRequest();
     xhr.open("GET", url, false);
     xhr.overrideMimeType("text/plain; charset=x-user-defined");
@@ -34,6 +35,8 @@ Module.vpConfig = Module.vpConfig || {};
     var text = xhr.responseText, bytes = new Uint8Array(text.length);
     for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i) & 0xff;
     fetchedBytes += bytes.length;
+    fetchedFiles += 1;
+    fetchMs += performance.now() - started;
     if (c.onFetched) c.onFetched(url, bytes.length, fetchedBytes);
     return bytes;
   }
@@ -156,6 +159,9 @@ Module.vpConfig = Module.vpConfig || {};
     if (ended) return;
     ended = true;
     mirrorAll();
+    if (c.trace)
+      send({t: "out", fd: 2, s: "web: " + fetchedFiles + " files fetched (" + fetchedBytes + " bytes) in " +
+            fetchMs.toFixed(0) + " ms; the run took " + performance.now().toFixed(0) + " ms since the page opened"});
     Module.vpPersist(function() { send({t: "exit", status: status}); });
   }
   Module.onExit = end;

@@ -119,7 +119,7 @@ async function main() {
   }
   const listing = JSON.parse(fs.readFileSync(path.join(site, "assets.json"), "utf8"));
   const config = {
-    args, cwd, files, stdin, dataDir, mirror: true,
+    args, cwd, files, stdin, dataDir, mirror: true, trace: !!process.env.VELVET_WEB_TRACE,
     env: {HOME: process.env.HOME || "/", XDG_DATA_HOME: process.env.XDG_DATA_HOME || ""},
     assets: {base: "/assets/", root: "/assets", files: listing.files, system: listing.system},
   };
