@@ -2,7 +2,7 @@
 // pointer, touch and key events (and the history's back, the page hidden or shown) into calls of
 // the exported vp_web_* functions between frames; each animation frame steps the game by the
 // 1/60 s frames due on the wall clock (at most a few, so a slow machine slows the game rather
-// than skipping it).
+// than skipping it), and draws the last of them.
 #include <emscripten.h>
 
 #include <string>
@@ -10,6 +10,7 @@
 #include "apps/velvet/Session.h"
 #include "apps/velvet/WindowLoop.h"
 #include "engine/base/FrameTime.h"
+#include "engine/core/Director.h"
 
 namespace velvet {
 namespace {
@@ -35,10 +36,17 @@ void animationFrame() {
     const double now = emscripten_get_now();
     if (gNextFrameMs == 0 || now > gNextFrameMs + 250)
         gNextFrameMs = now;  // first frame, or far behind (a hidden tab): start again from now
-    for (int i = 0; i < kMostFramesAFrame && now >= gNextFrameMs; ++i) {
+    int due = 0;
+    while (due < kMostFramesAFrame && now >= gNextFrameMs + due * period)
+        ++due;
+    // Frames that catch up run without drawing: only the last one of the batch is shown.
+    ve::Director* director = ve::Director::getInstance();
+    for (int i = 0; i < due && !gSession->quitRequested(); ++i) {
+        director->setDrawOnDemand(i + 1 < due);
         gSession->step();
-        gNextFrameMs += period;
     }
+    director->setDrawOnDemand(false);
+    gNextFrameMs += due * period;
 }
 
 }  // namespace
@@ -109,6 +117,11 @@ EMSCRIPTEN_KEEPALIVE const char* vp_web_scene() {
     static std::string name;
     name = velvet::gSession ? velvet::gSession->sceneName() : std::string();
     return name.c_str();
+}
+
+// Frames of 1/60 s played so far.
+EMSCRIPTEN_KEEPALIVE double vp_web_frames() {
+    return velvet::gSession ? static_cast<double>(velvet::gSession->frameCount()) : 0;
 }
 
 }  // extern "C"
