@@ -199,7 +199,12 @@ void DesktopHost::sharePhoto(const std::string& path) {
 #ifdef __EMSCRIPTEN__
         // In a page the player gets the picture: the browser's share sheet, or a download.
         if (config_.window)
-            EM_ASM({ if (Module.vpShare) Module.vpShare(UTF8ToString($0)); }, target.c_str());
+            EM_ASM(
+                {
+                    if (Module.vpShare)
+                        Module.vpShare(UTF8ToString($0));
+                },
+                target.c_str());
 #endif
     }
     after(kShareSeconds, [this] {

@@ -76,7 +76,8 @@ void SurfaceGLView::pollEvents() {
 #ifdef __EMSCRIPTEN__
     // The browser's canvas: the page resizes it; the frame follows.
     int w = surface_->width(), h = surface_->height();
-    if (w != static_cast<int>(getFrameSize().width) || h != static_cast<int>(getFrameSize().height)) {
+    if (w != static_cast<int>(getFrameSize().width) ||
+        h != static_cast<int>(getFrameSize().height)) {
         renderer_->setFrameTarget(surface_->framebuffer(), w, h);
         setFrameSize(static_cast<float>(w), static_cast<float>(h));
     }

@@ -71,10 +71,10 @@ std::string missing() {
     return {};
 }
 
-#define SKIP_WITHOUT_BROWSER()                                        \
-    do {                                                              \
-        std::string why = missing();                                  \
-        if (!why.empty())                                             \
+#define SKIP_WITHOUT_BROWSER()                                       \
+    do {                                                             \
+        std::string why = missing();                                 \
+        if (!why.empty())                                            \
             GTEST_SKIP() << "browser runner not available: " << why; \
     } while (0)
 
@@ -175,9 +175,8 @@ int channelDistance(const uint8_t* a, const uint8_t* b) {
     if (!want || !got)
         return ::testing::AssertionFailure() << "cannot read " << (want ? actual : expected);
     if (want->width != got->width || want->height != got->height)
-        return ::testing::AssertionFailure() << actual << " is " << got->width << "x"
-                                             << got->height << ", not " << want->width << "x"
-                                             << want->height;
+        return ::testing::AssertionFailure() << actual << " is " << got->width << "x" << got->height
+                                             << ", not " << want->width << "x" << want->height;
     size_t different = 0;
     for (int y = 0; y < want->height; ++y) {
         for (int x = 0; x < want->width; ++x) {
@@ -236,7 +235,9 @@ TEST_P(WebRunnerBadInput, GetsTheDesktopRunnersMessageAndStatus) {
         std::ofstream(scriptFile) << c.script;
     std::vector<std::string> args;
     for (const std::string& a : c.args)
-        args.push_back(a == "SCRIPT" ? scriptFile.string() : a == "DIR" ? scratch.path().string() : a);
+        args.push_back(a == "SCRIPT" ? scriptFile.string()
+                       : a == "DIR"  ? scratch.path().string()
+                                     : a);
     args.insert(args.begin(), {"--data-dir", "data"});
     Outcome want = desktop(args, scratch.path() / "desktop");
     Outcome got = web(args, scratch.path() / "web");
@@ -248,13 +249,13 @@ TEST_P(WebRunnerBadInput, GetsTheDesktopRunnersMessageAndStatus) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, WebRunnerBadInput,
-    ::testing::Values(BadInput{"MalformedLine", {"--script", "SCRIPT"}, "scene\nwait soon\n"},
-                      BadInput{"FailedExpectation", {"--script", "SCRIPT"},
-                               "expect-scene Level_Screen\n"},
-                      BadInput{"MissingScript", {"--script", "/nonexistent/velvet.txt"}, nullptr},
-                      BadInput{"ScriptIsAFolder", {"--script", "DIR"}, nullptr},
-                      BadInput{"BadOption", {"--seed", "many", "--script", "SCRIPT"}, "scene\n"},
-                      BadInput{"UnknownOption", {"--fast"}, nullptr}),
+    ::testing::Values(
+        BadInput{"MalformedLine", {"--script", "SCRIPT"}, "scene\nwait soon\n"},
+        BadInput{"FailedExpectation", {"--script", "SCRIPT"}, "expect-scene Level_Screen\n"},
+        BadInput{"MissingScript", {"--script", "/nonexistent/velvet.txt"}, nullptr},
+        BadInput{"ScriptIsAFolder", {"--script", "DIR"}, nullptr},
+        BadInput{"BadOption", {"--seed", "many", "--script", "SCRIPT"}, "scene\n"},
+        BadInput{"UnknownOption", {"--fast"}, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WebRunner, AFlushedValueIsReadByTheNextRun) {
@@ -263,11 +264,13 @@ TEST(WebRunner, AFlushedValueIsReadByTheNextRun) {
     const fs::path data = scratch.path() / "data";
     std::ofstream(scratch.path() / "set.txt") << "set web.saved int 42\nset web.flag bool true\n";
     std::ofstream(scratch.path() / "read.txt") << "store\n";
-    Outcome first = web({"--data-dir", data.string(), "--script", (scratch.path() / "set.txt").string()},
-                        scratch.path() / "a");
+    Outcome first =
+        web({"--data-dir", data.string(), "--script", (scratch.path() / "set.txt").string()},
+            scratch.path() / "a");
     ASSERT_EQ(first.status, 0) << first.err;
-    Outcome second = web({"--data-dir", data.string(), "--script", (scratch.path() / "read.txt").string()},
-                         scratch.path() / "b");
+    Outcome second =
+        web({"--data-dir", data.string(), "--script", (scratch.path() / "read.txt").string()},
+            scratch.path() / "b");
     ASSERT_EQ(second.status, 0) << second.err;
     EXPECT_NE(second.out.find("web.saved = 42\n"), std::string::npos) << second.out;
     EXPECT_NE(second.out.find("web.flag = true\n"), std::string::npos) << second.out;
@@ -310,22 +313,22 @@ TEST(WebRunner, ABrowserKilledMidPlayLeavesAStoreThatOpensWithEveryFinishedRunsK
         const std::string key = "web.round" + std::to_string(round);
         const fs::path set = scratch.path() / ("set" + std::to_string(round) + ".txt");
         std::ofstream(set) << "set " << key << " int " << round + 1 << "\n";
-        Outcome saved = web({"--data-dir", data.string(), "--script", set.string()},
-                            scratch.path() / "set");
+        Outcome saved =
+            web({"--data-dir", data.string(), "--script", set.string()}, scratch.path() / "set");
         ASSERT_EQ(saved.status, 0) << saved.err;
 
         const fs::path cwd = scratch.path() / ("kill" + std::to_string(round));
-        pid_t pid = start(velvetWeb(), {"--data-dir", data.string(), "--script", tour.string()}, cwd,
-                          {});
+        pid_t pid =
+            start(velvetWeb(), {"--data-dir", data.string(), "--script", tour.string()}, cwd, {});
         std::this_thread::sleep_for(std::chrono::milliseconds(300 + random() % 6000));
         ::kill(-pid, SIGKILL);
         killProfileProcesses(profile);
         int status = 0;
         ::waitpid(pid, &status, 0);
 
-        Outcome after = web({"--data-dir", data.string(), "--script",
-                             (scratch.path() / "read.txt").string()},
-                            scratch.path() / "read");
+        Outcome after =
+            web({"--data-dir", data.string(), "--script", (scratch.path() / "read.txt").string()},
+                scratch.path() / "read");
         ASSERT_EQ(after.status, 0) << "round " << round << ": " << after.err;
         EXPECT_EQ(after.out.rfind("scene SplashScreen\n", 0), 0u) << after.out;
         for (int earlier = 0; earlier <= round; ++earlier) {

@@ -5,7 +5,8 @@
 // hands the page the script (a file, or standard input for "-"), writes the files the run
 // writes (screenshots, the photo, captures) where the desktop runner would, and keeps the
 // browser profile in the data folder, so a second run continues the saved store.
-// Chromium is the one on PATH, or VELVET_CHROMIUM.
+// Chromium is the one on PATH, or VELVET_CHROMIUM. VELVET_WEB_TRACE=1 adds, on standard error,
+// when the store reached the browser's storage and how much art the run fetched.
 "use strict";
 const fs = require("fs");
 const path = require("path");
