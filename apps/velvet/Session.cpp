@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
+#include "apps/inspect/Inspect.h"
 #include "apps/velvet/DesktopHost.h"
 #include "apps/velvet/FrameOutput.h"
-#include "apps/velvet/Inspect.h"
 #include "apps/velvet/Overlay.h"
 #include "apps/velvet/RunnerView.h"
 #include "engine/base/FileUtils.h"
@@ -197,15 +197,15 @@ void Session::enterForeground() {
 // --- Inspection ---
 
 std::string Session::sceneName() const {
-    return sceneLayerName(ve::Director::getInstance()->getRunningScene());
+    return inspect::sceneLayerName(ve::Director::getInstance()->getRunningScene());
 }
 
 std::vector<std::string> Session::tree() const {
-    return treeLines(ve::Director::getInstance()->getRunningScene());
+    return inspect::treeLines(ve::Director::getInstance()->getRunningScene());
 }
 
 std::vector<std::string> Session::store() const {
-    return storeLines(ve::KeyValueStore::getInstance().entries());
+    return inspect::storeLines(ve::KeyValueStore::getInstance().entries());
 }
 
 void Session::set(const Command& command) {
@@ -226,10 +226,34 @@ void Session::set(const Command& command) {
 }
 
 std::vector<std::string> Session::takeSounds() {
+    using Call = ve::AudioRecord::Call;
     std::vector<std::string> lines;
-    for (const ve::AudioRecord& record : ve::AudioEngine::getInstance().takeRecords())
-        if (record.startsSound())
-            lines.push_back(record.describe());
+    for (const ve::AudioRecord& record : ve::AudioEngine::getInstance().takeRecords()) {
+        switch (record.call) {
+            // A start keeps its "KIND FILE volume=V" head; " loop" follows it for a loop.
+            case Call::PlayMusic:
+                lines.push_back(record.describe() + (record.loop ? " loop" : ""));
+                break;
+            case Call::PlayEffect:
+                effectFiles_[record.id] = record.file;
+                lines.push_back(record.describe() + (record.loop ? " loop" : ""));
+                break;
+            // A stop names the stopped effect's file (its id counts on across sessions of one
+            // process, so it would not repeat).
+            case Call::StopEffect: {
+                auto it = effectFiles_.find(record.id);
+                lines.push_back(it != effectFiles_.end() ? "stop effect " + it->second
+                                                         : record.describe());
+                break;
+            }
+            case Call::StopMusic:
+            case Call::StopAllEffects:
+                lines.push_back(record.describe());
+                break;
+            default:
+                break;
+        }
+    }
     return lines;
 }
 

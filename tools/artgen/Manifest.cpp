@@ -11,20 +11,8 @@ namespace {
 constexpr int kVariants[kClothingCategories + 1] = {0,  8, 10, 10, 5,  10, 10, 10, 10, 10,
                                                     10, 5, 5,  10, 10, 10, 10, 5,  10};
 
-std::string fmt(const char* pattern, int a) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, a);
-    return buf;
-}
-std::string fmt(const char* pattern, int a, int b) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
-}
-std::string fmt(const char* pattern, int a, int b, int c) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, a, b, c);
-    return buf;
+std::string fmt(const char* pattern, int a, int b = 0, int c = 0) {
+    return numbered(pattern, a, b, c);
 }
 
 struct Builder {
@@ -446,6 +434,12 @@ std::string particleTextureName(ParticleTex texture) {
                                          "ptex_glitter.png", "ptex_heart.png"};
     const int i = static_cast<int>(texture);
     return i >= 0 && i < static_cast<int>(ParticleTex::Count) ? kNames[i] : std::string();
+}
+
+std::string numbered(const char* pattern, int a, int b, int c) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, pattern, a, b, c);
+    return buf;
 }
 
 }  // namespace vp::assets

@@ -236,6 +236,10 @@ bool isTrimmedLayer(const AssetEntry& e);
 // True when the manifest holds an asset of that exact file name.
 bool isKnownAsset(std::string_view name);
 
+// `pattern` with up to three whole numbers put in (for its %d's, in order): a file name of the
+// game's, "MV_use_item_%d_%d.png" with its numbers.
+std::string numbered(const char* pattern, int a, int b = 0, int c = 0);
+
 // File name of a particle texture (also a manifest image).
 std::string particleTextureName(ParticleTex texture);
 

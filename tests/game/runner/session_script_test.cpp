@@ -28,6 +28,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/render/Image.h"
 #include "game/services/CommanBridge.h"
+#include "tests/game/runner/RunVelvet.h"
 
 namespace {
 
@@ -36,21 +37,10 @@ using velvet::ScriptRunner;
 using velvet::Session;
 
 std::string tempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "velvet-session-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data()))
-        return {};
-    return std::string(buffer.data()) + "/";
+    return runner_test::tempFolder("velvet-session");
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
+using runner_test::lines;
 
 class SessionScript : public ::testing::Test {
 protected:
@@ -170,11 +160,11 @@ TEST_F(SessionScript, SetWritesAKeyThatStoreListsSortedAmongTheDefaults) {
     EXPECT_EQ(out.size(), 393u);
 }
 
-TEST_F(SessionScript, AMalformedLineStopsWithStatusTwoAfterTheLinesBeforeIt) {
+TEST_F(SessionScript, AMalformedLineStopsWithStatusTwoBeforeAnyLineRuns) {
     start();
     Result r = run("# the splash\nscene\n\ntapp 10 20\nscene\n");
     EXPECT_EQ(r.status, ScriptRunner::kMalformed);
-    EXPECT_EQ(r.out, "scene SplashScreen\n") << "the lines after the bad one never run";
+    EXPECT_EQ(r.out, "") << "the script is checked whole before its first line runs";
     EXPECT_EQ(r.err, "velvet: test.txt:4: unknown command 'tapp' in \"tapp 10 20\"\n");
 }
 
@@ -325,6 +315,47 @@ TEST_F(SessionScript, SoundsListTheSoundsStartedSinceTheLastCall) {
     ASSERT_EQ(out.size(), 2u) << r.out;
     EXPECT_EQ(out[0].rfind("music bg_music.mp3 volume=", 0), 0u) << out[0];
     EXPECT_EQ(out[1].rfind("effect tap button.mp3 volume=", 0), 0u) << out[1];
+}
+
+TEST_F(SessionScript, SoundsAlsoListLoopsAndStops) {
+    start();
+    run("sounds\n");
+    ve::AudioEngine& audio = ve::AudioEngine::getInstance();
+    const unsigned shower = audio.playEffect("Shower.mp3", true);
+    audio.playEffect("tap button.mp3");
+    audio.stopEffect(shower);
+    audio.stopAllEffects();
+    audio.stopBackgroundMusic();
+    const std::string listed = run("sounds\n").out;
+    std::vector<std::string> out = lines(listed);
+    ASSERT_EQ(out.size(), 5u) << listed;
+    // The start lines keep their "KIND FILE volume=" head for the readers of started sounds.
+    EXPECT_EQ(out[0], "effect Shower.mp3 volume=1 loop");
+    EXPECT_EQ(out[1], "effect tap button.mp3 volume=1");
+    EXPECT_EQ(out[2], "stop effect Shower.mp3");
+    EXPECT_EQ(out[3], "stop all effects");
+    EXPECT_EQ(out[4], "stop music");
+}
+
+TEST_F(SessionScript, EveryMalformedLineIsReportedAndNoneRuns) {
+    start();
+    Result r = run("set Total_Chips int 5\nscene\ntap 1\nwait 1\nfly\nscene\n");
+    EXPECT_EQ(r.status, ScriptRunner::kMalformed);
+    EXPECT_EQ(r.out, "") << "nothing ran";
+    EXPECT_NE(r.err.find("test.txt:3: usage: tap X Y"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("test.txt:5: unknown command 'fly'"), std::string::npos) << r.err;
+    EXPECT_EQ(run("store\n").out.find("Total_Chips = 5"), std::string::npos)
+        << "the set on line 1 did not run";
+}
+
+TEST_F(SessionScript, AByteOrderMarkBeforeTheFirstLineIsSkippedAndLongLinesRefused) {
+    start();
+    Result r = run("\xEF\xBB\xBFscene\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("scene ", 0), 0u) << r.out;
+    r = run("scene\n# " + std::string(velvet::kMaxScriptLineBytes, 'x') + "\n");
+    EXPECT_EQ(r.status, ScriptRunner::kMalformed);
+    EXPECT_NE(r.err.find("test.txt:2: line longer than 4096 bytes"), std::string::npos) << r.err;
 }
 
 TEST_F(SessionScript, BackgroundStopsTheFrameLoopUntilForeground) {
