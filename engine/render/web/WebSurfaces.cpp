@@ -126,6 +126,15 @@ void HeadlessSurface::present() {
 
 // --- Window: the canvas itself ---
 
+bool WindowSurface::displayReachable(std::string& why) {
+    int w = 0, h = 0;
+    if (emscripten_get_canvas_element_size(kCanvas, &w, &h) != EMSCRIPTEN_RESULT_SUCCESS) {
+        why = "the page has no canvas";
+        return false;
+    }
+    return true;
+}
+
 std::unique_ptr<WindowSurface> WindowSurface::create(const std::string& title, int width,
                                                      int height, bool /*vsync*/) {
     if (GLSurface::drawingForcedOff()) {
