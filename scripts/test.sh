@@ -1,5 +1,4 @@
 #!/usr/bin/env bash
-<<<<<<< HEAD
 # Sets up, builds and runs every test. Each mode has its own preset (CMakePresets.json, which
 # names its build tree) and its own block below:
 #   (none)      the Release configuration (what ships) in build/, the tree scripts/play.sh
@@ -9,17 +8,8 @@
 #               GL driver's own allocations stay out of that run)
 #   --tsan      ThreadSanitizer in build-tsan/: the module's JVM test (the module driven by a real
 #               JVM, host callbacks from four Java threads), drawing on and off, and the callbacks
-#               race test (four host threads against a whole play), drawing off
-=======
-# Sets up, builds (warnings as errors) and runs every test, in the Release configuration (what
-# ships) into build/. --sanitize builds with ASan + UBSan into build-asan/ and runs the tests
-# twice: drawing on (memory errors and undefined behaviour, the GL paths too), then drawing off
-# with leak detection (the GL driver's own allocations stay out of that run).
-# --tsan builds with ThreadSanitizer into build-tsan/ and runs the module's JVM test (the module
-# driven by a real JVM, host callbacks from four Java threads), drawing on and off, and the
-# callbacks race test (four host threads against a whole play), drawing off, and a short monkey
-# with host callbacks from a thread of their own.
->>>>>>> main
+#               race test (four host threads against a whole play), drawing off, and a short
+#               monkey with host callbacks from a thread of their own
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/release-tree.sh
@@ -35,31 +25,8 @@ case "$mode" in
     ;;
 esac
 
-<<<<<<< HEAD
 bash scripts/setup.sh test
 cmake --preset "$preset" >/dev/null
-=======
-bash scripts/setup.sh
-cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
-
-if [ "$tsan" = 1 ]; then
-  # Only what the two tests need: the module library, the art set and the Java classes, and the
-  # race test's binary.
-  cmake --build "$build" -j "$(nproc)" --target vp_module_java_test test_game_callbacks_race monkey
-  echo "== ThreadSanitizer, host callbacks racing a whole play, drawing off ==" >&2
-  VE_DRAWING=off TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
-    ctest --test-dir "$build" --output-on-failure -R '^CallbacksRace\.' --timeout 600
-  echo "== ThreadSanitizer, the monkey with host callbacks from a thread of their own ==" >&2
-  TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
-    "$build/tools/monkey/monkey" --seed 12 --events 600 --host-thread
-  echo "== ThreadSanitizer, the module in a JVM, drawing on ==" >&2
-  ctest --test-dir "$build" --output-on-failure -R '^module_jvm$' --timeout 600
-  echo "== ThreadSanitizer, the module in a JVM, drawing off ==" >&2
-  VE_DRAWING=off ctest --test-dir "$build" --output-on-failure -R '^module_jvm$' --timeout 600
-  exit 0
-fi
-cmake --build "$build" -j "$(nproc)"
->>>>>>> main
 
 run_tests() {
   ctest --test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 600 "$@"
@@ -83,10 +50,13 @@ case "$mode" in
   --tsan)
     # Only what the two tests need: the module library, the art set and the Java classes, and
     # the race test's binary.
-    cmake --build "$build" -j "$(nproc)" --target vp_module_java_test test_game_callbacks_race
+    cmake --build "$build" -j "$(nproc)" --target vp_module_java_test test_game_callbacks_race monkey
     echo "== ThreadSanitizer, host callbacks racing a whole play, drawing off ==" >&2
     VE_DRAWING=off TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
       ctest --test-dir "$build" --output-on-failure -R '^CallbacksRace\.' --timeout 600
+    echo "== ThreadSanitizer, the monkey with host callbacks from a thread of their own ==" >&2
+    TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
+      "$build/tools/monkey/monkey" --seed 12 --events 600 --host-thread
     echo "== ThreadSanitizer, the module in a JVM, drawing on ==" >&2
     ctest --test-dir "$build" --output-on-failure -R '^module_jvm$' --timeout 600
     echo "== ThreadSanitizer, the module in a JVM, drawing off ==" >&2

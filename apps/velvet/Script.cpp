@@ -203,7 +203,7 @@ std::string readFire(const CommandInfo& info, Args args, Command& command) {
     return {};
 }
 
-constexpr std::array<CommandInfo, 19> kCommands = {{
+constexpr std::array<CommandInfo, 20> kCommands = {{
     {"wait", CommandKind::Wait, "S", 1, 1, readNumbersEndingInATime,
      "advance S seconds of game time (at most one day)"},
     {"tap", CommandKind::Tap, "X Y", 2, 2, readNumbers, "touch at a point, lifted a frame later"},
@@ -232,6 +232,8 @@ constexpr std::array<CommandInfo, 19> kCommands = {{
     {"foreground", CommandKind::Foreground, "", 0, 0, readNothing, "bring the app back"},
     {"expect-scene", CommandKind::ExpectScene, "NAME", 1, 1, readText,
      "exit 1 unless the running scene is NAME"},
+    {"expect-image", CommandKind::ExpectImage, "FILE", 1, 1, readText,
+     "exit 1 unless a node on screen shows image FILE"},
     {"quit", CommandKind::Quit, "", 0, 0, readNothing, "end the script and the run"},
 }};
 

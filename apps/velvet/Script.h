@@ -28,6 +28,7 @@ enum class CommandKind {
     Background,   // background
     Foreground,   // foreground
     ExpectScene,  // expect-scene NAME
+    ExpectImage,  // expect-image FILE
     Quit,         // quit
 };
 
@@ -53,7 +54,7 @@ struct Command {
     // Wait: {S}; Tap/Press/Move/Release: {X, Y}; Drag: {X1, Y1, X2, Y2, S};
     // Fire: {ARG} for the events that take one.
     std::vector<float> numbers;
-    // Set: the key; Screenshot: the file; ExpectScene: the scene name.
+    // Set: the key; Screenshot: the file; ExpectScene: the scene name; ExpectImage: the image.
     std::string text;
     // Set.
     ValueType valueType = ValueType::Int;

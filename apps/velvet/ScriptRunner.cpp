@@ -168,6 +168,12 @@ int ScriptRunner::execute(const Command& c, const std::string& where) {
             }
             break;
         }
+        case CommandKind::ExpectImage:
+            if (!session_.showsImage(c.text)) {
+                fail(where, "expected image " + c.text + " on screen in " + session_.sceneName());
+                return kExpectationFailed;
+            }
+            break;
         case CommandKind::Quit:
             quit_ = true;
             return kOk;

@@ -1,8 +1,8 @@
 // The automation script's interpreter: reads commands a line at a time and carries them out on
 // a session. Each command prints only what it says, on the output stream; messages go to the
 // error stream. The whole script is checked before its first command runs. Exit statuses: 0 at
-// the end, on `quit` or when the game quits; 1 when an `expect-scene` fails; 2 for malformed
-// lines (every one reported).
+// the end, on `quit` or when the game quits; 1 when an `expect-scene` or `expect-image` fails; 2
+// for malformed lines (every one reported).
 #pragma once
 
 #include <iosfwd>

@@ -17,8 +17,8 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/TextureCache.h"
-#include "game/app/GameApp.h"
-#include "game/app/ModuleProcess.h"
+#include "game/root/GameApp.h"
+#include "game/root/ModuleProcess.h"
 #include "host/sim/SimulatedPhone.h"
 
 namespace velvet {
@@ -202,6 +202,10 @@ std::string Session::sceneName() const {
 
 std::vector<std::string> Session::tree() const {
     return inspect::treeLines(ve::Director::getInstance()->getRunningScene());
+}
+
+bool Session::showsImage(const std::string& file) const {
+    return inspect::showsImage(ve::Director::getInstance()->getRunningScene(), file);
 }
 
 std::vector<std::string> Session::store() const {

@@ -80,6 +80,8 @@ public:
     // --- Inspection ---
     std::string sceneName() const;
     std::vector<std::string> tree() const;
+    // A node of the running scene shows the image on screen (see inspect::showsImage).
+    bool showsImage(const std::string& file) const;
     std::vector<std::string> store() const;
     // Writes one saved key and flushes.
     void set(const Command& setCommand);

@@ -219,6 +219,16 @@ int clothingMaxVariant(int category);
 // 5, 8 and 9 (clothing 9, 7 and 13) what the dress-up catalogue offers, when that is more.
 int makeupFaceMaxVariant(int category);
 
+// A phase's name on the map ("Level_Map_name_%d.png", phase 1..5): the image's size and the
+// ribbon's box inside it (pixels, top-left origin). The map centres each name on a point of its
+// own; inside an image that stays within the frame, the ribbon is drawn on its phase button's
+// lower rim (the spa's, which the left edge keeps away, beside the button).
+struct MapNameArt {
+    int width, height;
+    int ribbonX, ribbonY, ribbonWidth, ribbonHeight;
+};
+const MapNameArt& mapNameArt(int phase);
+
 // Every asset, in a fixed order (the order the generator writes them).
 const std::vector<AssetEntry>& manifest();
 

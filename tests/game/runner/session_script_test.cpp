@@ -182,6 +182,20 @@ TEST_F(SessionScript, ExpectSceneStopsWithStatusOneOnAnotherScene) {
         << r.err;
 }
 
+TEST_F(SessionScript, ExpectImageStopsWithStatusOneWhenNoNodeShowsIt) {
+    start();
+    Result ok = run("expect-image Default1.png\nscene\n");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.out, "scene SplashScreen\n");
+    Result r = run("wait 0.1\nexpect-image mainscreen_Play_2.png\nscene\n");
+    EXPECT_EQ(r.status, ScriptRunner::kExpectationFailed);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("test.txt:2: expected image mainscreen_Play_2.png on screen in "
+                         "SplashScreen"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(SessionScript, QuitEndsTheScript) {
     start();
     Result r = run("quit\nscene\n");
@@ -463,6 +477,24 @@ TEST_F(SessionScript, TheTourVisitsEveryScene) {
     EXPECT_EQ(std::count(out.begin(), out.end(), "showApplovinFullAd"), 5) << r.out;
     for (const std::string& line : lines(r.err))
         EXPECT_NE(line.find("warning: drawing is off"), std::string::npos) << line;
+}
+
+// scripts/play.sh plays the tour on the same data folder every time: what the first play saved
+// (a parasol unlocked, the phases open) must not change the second, whose checks would stop it.
+TEST_F(SessionScript, TheTourPlaysAlikeASecondTimeOnTheSameDataFolder) {
+    const std::string script = readFile(sourceFile("apps/velvet/scripts/tour.txt"));
+    ASSERT_FALSE(script.empty());
+    std::string first;
+    for (int play = 0; play < 2; ++play) {
+        start(/*drawing=*/false);
+        Result r = run(script);
+        ASSERT_EQ(r.status, 0) << "play " << play + 1 << "\n" << r.err;
+        if (play == 0)
+            first = r.out;
+        else
+            EXPECT_EQ(r.out, first);
+        session_.reset();
+    }
 }
 
 TEST_F(SessionScript, TheSameSeedAndScriptGiveTheSameTree) {
