@@ -6,6 +6,8 @@
 # --tsan builds with ThreadSanitizer into build-tsan/ and runs the module's JVM test (the module
 # driven by a real JVM, host callbacks from four Java threads), drawing on and off, and the
 # callbacks race test (four host threads against a whole play), drawing off.
+# --arm64 cross-builds for aarch64 into build-arm64/ and runs the tests under qemu-aarch64
+# (scripts/test-arm64.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,9 +26,11 @@ case "${1:-}" in
     build=build-tsan
     flags+=(-DVP_TSAN=ON -DVP_BUILD_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo)
     ;;
+  # The arm64 cross build under qemu-aarch64: scripts/test-arm64.sh.
+  --arm64) exec bash scripts/test-arm64.sh "${@:2}" ;;
   "") flags+=(-DCMAKE_BUILD_TYPE=Release) ;;
   *)
-    echo "usage: scripts/test.sh [--sanitize | --tsan]" >&2
+    echo "usage: scripts/test.sh [--sanitize | --tsan | --arm64 [--ci]]" >&2
     exit 2
     ;;
 esac
