@@ -37,6 +37,8 @@ cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 file -L "$build/apps/module/libvelvet_module.so"
 
 ctest_args=(--test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900)
+# The binaries left unbuilt have only a placeholder test (NAME_NOT_BUILT).
+[ "$ci" = 1 ] && ctest_args+=(-E '_NOT_BUILT$')
 echo "== arm64 under qemu-aarch64, drawing off ==" >&2
 VE_DRAWING=off ctest "${ctest_args[@]}"
 echo "== arm64 under qemu-aarch64, drawing on (llvmpipe): the engine's drawing tests ==" >&2
