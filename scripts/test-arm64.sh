@@ -3,11 +3,13 @@
 # and the tests for aarch64 Linux into build-arm64/ (cmake/aarch64-linux-gnu.cmake, warnings as
 # errors, Release) and runs them through CTest under qemu-aarch64. The art set comes from the
 # native build in build/ (only its generator is built there). Runs every test with drawing off,
-# then the tests that draw with drawing on (Mesa's llvmpipe under the emulator); checks the module
-# library's processor and exports (module_exports).
-# --ci: what CI runs in its time budget (see .ci/run): only the test binaries whose results can
-# differ by processor (engine, host, store, module, fuzz corpora, runner with the monkey), drawing
-# off, then the engine's drawing tests with drawing on.
+# then the engine's drawing test binaries with drawing on (Mesa's llvmpipe, itself emulated: the
+# game's scene tests with drawing on take too long there); module_exports checks the module
+# library's processor and exports.
+# --ci: what CI runs in its time budget (see .ci/run): the module library, the monkey's short run
+# (the whole game through the runner), the fuzz corpora and the engine's and host's test binaries;
+# the engine's drawing binaries with drawing on only, the rest with drawing off. The game's own
+# test binaries (its rules, the same on every processor) are left to the whole pass.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -19,11 +21,11 @@ build=build-arm64
 bash scripts/setup.sh
 bash scripts/setup-arm64.sh
 
-echo "== arm64: the art set from a native build ==" >&2
+echo "== arm64: the art set from a native build (at ${SECONDS} s) ==" >&2
 cmake -S . -B "$native" -G Ninja -DVP_WERROR=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$native" -j "$(nproc)" --target vp_assets
 
-echo "== arm64: cross build ==" >&2
+echo "== arm64: cross build (at ${SECONDS} s) ==" >&2
 cmake -S . -B "$build" -G Ninja --toolchain cmake/aarch64-linux-gnu.cmake \
   -DVP_NATIVE_ASSETS="$PWD/$native/assets" -DVP_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
   -DVP_BUILD_BENCH=OFF >/dev/null
@@ -37,9 +39,17 @@ cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 file -L "$build/apps/module/libvelvet_module.so"
 
 ctest_args=(--test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900)
-# The binaries left unbuilt have only a placeholder test (NAME_NOT_BUILT).
-[ "$ci" = 1 ] && ctest_args+=(-E '_NOT_BUILT$')
-echo "== arm64 under qemu-aarch64, drawing off ==" >&2
-VE_DRAWING=off ctest "${ctest_args[@]}"
-echo "== arm64 under qemu-aarch64, drawing on (llvmpipe): the engine's drawing tests ==" >&2
-ctest "${ctest_args[@]}" -L "^test_engine_(render|scene|core|widgets)$"
+# The engine's binaries whose tests draw: run with drawing on (llvmpipe, itself emulated).
+drawing='^test_engine_(render|scene|core|widgets)$'
+off_args=()
+if [ "$ci" = 1 ]; then
+  # The binaries left unbuilt have only a placeholder test (NAME_NOT_BUILT); the drawing
+  # binaries' tests all run in the pass with drawing on, so not twice.
+  ctest_args+=(-E '_NOT_BUILT$')
+  off_args=(-LE "$drawing")
+fi
+echo "== arm64 under qemu-aarch64, drawing off (at ${SECONDS} s) ==" >&2
+VE_DRAWING=off ctest "${ctest_args[@]}" "${off_args[@]}"
+echo "== arm64 under qemu-aarch64, drawing on: the engine's drawing tests (at ${SECONDS} s) ==" >&2
+ctest "${ctest_args[@]}" -L "$drawing"
+echo "== arm64 done in ${SECONDS} s ==" >&2
