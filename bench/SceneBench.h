@@ -54,7 +54,7 @@ inline Engine& engine() {
         // Every image decoded when first asked for, so a cold build is its decode's work and a
         // timed frame decodes nothing; the first-frame benches switch decoding when drawn on.
         ve::TextureCache::instance().setDecodeWhenDrawn(false);
-        ve::GLView* view = ve::HeadlessGLView::create("bench");
+        ve::GLView* view = ve::HeadlessGLView::create("bench", kDesignResolution);
         director->setOpenGLView(view);
         w->surface = ve::HeadlessSurface::create(640, 1136);
         if (w->surface) {
@@ -84,6 +84,42 @@ inline void finishGl() {
 inline void dropCache() {
     ve::AutoreleasePool::instance().drain();
     ve::TextureCache::instance().removeAllTextures();
+}
+
+// Builds of the scene `create` makes, one an iteration, each timed up to the GL's finish, the
+// scene released outside the timing. Cold: the texture cache emptied before each build
+// (untimed); warm: one build first fills it.
+inline void timeSceneBuilds(benchmark::State& state, ve::Scene* (*create)(), bool cold) {
+    ve::RefPtr<ve::Scene> first;
+    if (!cold)
+        first = ve::RefPtr<ve::Scene>(create());
+    for (auto _ : state) {
+        if (cold) {
+            state.PauseTiming();
+            dropCache();
+            state.ResumeTiming();
+        }
+        ve::RefPtr<ve::Scene> scene(create());
+        finishGl();
+        benchmark::DoNotOptimize(scene.get());
+        state.PauseTiming();
+        scene.reset();
+        ve::AutoreleasePool::instance().drain();
+        state.ResumeTiming();
+    }
+}
+
+// The engine's part of a cold build without the scene: decoding `pngs` and uploading each
+// through the emptied cache.
+inline void timeDecodeAndUpload(benchmark::State& state, const std::vector<std::string>& pngs) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        dropCache();
+        state.ResumeTiming();
+        for (const std::string& path : pngs)
+            benchmark::DoNotOptimize(ve::TextureCache::instance().addImage(path));
+        finishGl();
+    }
 }
 
 // The image names of every sprite under `node`, and how many sprites there are.

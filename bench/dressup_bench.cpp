@@ -84,18 +84,7 @@ using scenebench::finishGl;
 
 void BM_DressupBuildCold(benchmark::State& state) {
     World* w = world();
-    for (auto _ : state) {
-        state.PauseTiming();
-        dropCache();
-        state.ResumeTiming();
-        ve::RefPtr<ve::Scene> scene(Dressup_View::createScene());
-        finishGl();
-        benchmark::DoNotOptimize(scene.get());
-        state.PauseTiming();
-        scene.reset();
-        ve::AutoreleasePool::instance().drain();
-        state.ResumeTiming();
-    }
+    scenebench::timeSceneBuilds(state, &Dressup_View::createScene, /*cold=*/true);
     state.counters["images"] = static_cast<double>(w->pngs.size());
     state.counters["sprites"] = w->sprites;
     state.counters["gl"] = w->surface ? 1 : 0;
@@ -103,16 +92,7 @@ void BM_DressupBuildCold(benchmark::State& state) {
 
 void BM_DressupBuildWarm(benchmark::State& state) {
     world();
-    ve::RefPtr<ve::Scene> first(Dressup_View::createScene());  // fills the cache
-    for (auto _ : state) {
-        ve::RefPtr<ve::Scene> scene(Dressup_View::createScene());
-        finishGl();
-        benchmark::DoNotOptimize(scene.get());
-        state.PauseTiming();
-        scene.reset();
-        ve::AutoreleasePool::instance().drain();
-        state.ResumeTiming();
-    }
+    scenebench::timeSceneBuilds(state, &Dressup_View::createScene, /*cold=*/false);
 }
 
 // libpng's own decoding of the same files into RGBA, with nothing of the engine around it.
@@ -130,15 +110,7 @@ void BM_DressupDecodeLibpngAlone(benchmark::State& state) {
 // The engine's part of a cold build without the scene: its decoding (libpng, then
 // premultiplication) and the upload of every texture through the cache.
 void BM_DressupDecodeAndUploadAlone(benchmark::State& state) {
-    World* w = world();
-    for (auto _ : state) {
-        state.PauseTiming();
-        dropCache();
-        state.ResumeTiming();
-        for (const std::string& path : w->pngs)
-            benchmark::DoNotOptimize(ve::TextureCache::instance().addImage(path));
-        finishGl();
-    }
+    scenebench::timeDecodeAndUpload(state, world()->pngs);
 }
 
 // The running scene of a fresh visit, with both emitters started as an apply and the last

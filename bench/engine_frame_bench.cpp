@@ -16,12 +16,13 @@ namespace {
 
 constexpr int kNodes = 10000;
 constexpr int kJobs = 1000;
+constexpr ve::Size kFrame{640, 1136};  // a phone's portrait frame
 
 // Builds the scene once per benchmark run; durations are long enough never to finish.
 ve::Scene* buildScene(int& jobRuns) {
     ve::Director* director = ve::Director::getInstance();
     director->reset();
-    director->setOpenGLView(ve::HeadlessGLView::create("bench"));
+    director->setOpenGLView(ve::HeadlessGLView::create("bench", kFrame));
     ve::Scene* scene = ve::Scene::create();
     director->runWithScene(scene);
     for (int i = 0; i < kNodes; ++i) {

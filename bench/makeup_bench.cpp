@@ -40,34 +40,14 @@ using scenebench::finishGl;
 
 void BM_MakeupBuildCold(benchmark::State& state) {
     World* w = world();
-    for (auto _ : state) {
-        state.PauseTiming();
-        scenebench::dropCache();
-        state.ResumeTiming();
-        ve::RefPtr<ve::Scene> scene(Makeup::createScene());
-        finishGl();
-        benchmark::DoNotOptimize(scene.get());
-        state.PauseTiming();
-        scene.reset();
-        ve::AutoreleasePool::instance().drain();
-        state.ResumeTiming();
-    }
+    scenebench::timeSceneBuilds(state, &Makeup::createScene, /*cold=*/true);
     state.counters["images"] = static_cast<double>(w->pngs.size());
     state.counters["gl"] = w->surface ? 1 : 0;
 }
 
 void BM_MakeupBuildWarm(benchmark::State& state) {
     world();
-    ve::RefPtr<ve::Scene> first(Makeup::createScene());  // fills the cache
-    for (auto _ : state) {
-        ve::RefPtr<ve::Scene> scene(Makeup::createScene());
-        finishGl();
-        benchmark::DoNotOptimize(scene.get());
-        state.PauseTiming();
-        scene.reset();
-        ve::AutoreleasePool::instance().drain();
-        state.ResumeTiming();
-    }
+    scenebench::timeSceneBuilds(state, &Makeup::createScene, /*cold=*/false);
 }
 
 void BM_MakeupDecodePngsAlone(benchmark::State& state) {
@@ -82,15 +62,7 @@ void BM_MakeupDecodePngsAlone(benchmark::State& state) {
 }
 
 void BM_MakeupDecodeAndUploadAlone(benchmark::State& state) {
-    World* w = world();
-    for (auto _ : state) {
-        state.PauseTiming();
-        scenebench::dropCache();
-        state.ResumeTiming();
-        for (const std::string& path : w->pngs)
-            benchmark::DoNotOptimize(ve::TextureCache::instance().addImage(path));
-        finishGl();
-    }
+    scenebench::timeDecodeAndUpload(state, world()->pngs);
 }
 
 BENCHMARK(BM_MakeupBuildCold)->Unit(benchmark::kMillisecond);

@@ -2,11 +2,11 @@
 // the CPU side alone (sort, batch, vertex fill), the submission without waiting for the GPU,
 // draw calls per frame, and a raw-GL probe drawing the same quads from one prepared vertex
 // buffer with the fewest calls. Cases: 500 quads of 128 x 128 over 4 textures (in runs and
-// interleaved) and a dress-up frame (30 full-screen layers, 20 with hue-like uniform callbacks,
-// plus 100 thumbnails with lock badges). The Scene* figures draw the same quads as a scene
-// graph of sprites (the badges children of their thumbnails): the engine's frame (visit, sort,
-// batch, submit, finish), its CPU side (visit, sort, batch, submit, no finish) and the visit
-// and build without GL at all.
+// interleaved) and a dress-up frame (30 full-screen layers, 20 through the game's hue program
+// with uniform callbacks, plus 100 thumbnails with lock badges). The Scene* figures draw the same
+// quads as a scene graph of sprites (the badges children of their thumbnails): the engine's frame
+// (visit, sort, batch, submit, finish), its CPU side (visit, sort, batch, submit, no finish) and
+// the visit and build without GL at all.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -26,6 +26,7 @@
 #include "engine/render/Shaders.h"
 #include "engine/render/Texture2D.h"
 #include "engine/scene/Sprite.h"
+#include "game/services/SpriteWithHue.h"
 
 namespace ve {
 namespace {
@@ -74,20 +75,6 @@ Texture2D* makeTexture(World& w, int wide, int high, uint32_t seed) {
     w.textures.push_back(Texture2D::createWithImage(image));
     return w.textures.back().get();
 }
-
-constexpr const char* kHueFrag = R"(
-#ifdef GL_ES
-precision mediump float;
-#endif
-varying vec2 v_texCoord;
-uniform sampler2D u_texture;
-uniform mat3 u_hue;
-uniform float u_alpha;
-void main() {
-    vec4 texel = texture2D(u_texture, v_texCoord);
-    gl_FragColor = vec4(u_hue * texel.rgb, texel.a * u_alpha);
-}
-)";
 
 // A sprite showing `it`'s texture over its quad, with its program state.
 Sprite* spriteFor(const Item& it) {
@@ -144,7 +131,8 @@ bool setUp(World& w) {
     }
 
     // Dress-up: 30 full-screen layers, 20 of them through a hue program with a callback.
-    w.hueProgram = GLProgram::createWithSources(shaders::kPositionTextureColorNoMvpVert, kHueFrag);
+    w.hueProgram = GLProgram::createWithSources(shaders::kPositionTextureColorNoMvpVert,
+                                                SpriteWithHue::shaderBody());
     for (uint32_t i = 0; i < 30; ++i) {
         Texture2D* t = makeTexture(w, 640, 1136, i);
         ProgramState* state = nullptr;

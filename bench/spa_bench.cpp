@@ -280,7 +280,7 @@ int main(int argc, char** argv) {
     if (world->surface)
         world->renderer = ve::GLRenderer::create();
     ve::Director* director = ve::Director::getInstance();
-    ve::HeadlessGLView* view = ve::HeadlessGLView::create("bench");
+    ve::HeadlessGLView* view = ve::HeadlessGLView::create("bench", kDesignResolution);
     if (view)
         view->setDesignResolutionSize(kW, kH, ve::ResolutionPolicy::EXACT_FIT);
     director->setOpenGLView(view);

@@ -5,7 +5,8 @@
 # with leak detection (the GL driver's own allocations stay out of that run).
 # --tsan builds with ThreadSanitizer into build-tsan/ and runs the module's JVM test (the module
 # driven by a real JVM, host callbacks from four Java threads), drawing on and off, and the
-# callbacks race test (four host threads against a whole play), drawing off.
+# callbacks race test (four host threads against a whole play), drawing off, and a short monkey
+# with host callbacks from a thread of their own.
 # --arm64 cross-builds for aarch64 into build-arm64/ and runs the tests under qemu-aarch64
 # (scripts/test-arm64.sh).
 set -euo pipefail
@@ -41,10 +42,13 @@ cmake -S . -B "$build" -G Ninja "${flags[@]}" >/dev/null
 if [ "$tsan" = 1 ]; then
   # Only what the two tests need: the module library, the art set and the Java classes, and the
   # race test's binary.
-  cmake --build "$build" -j "$(nproc)" --target vp_module_java_test test_game_callbacks_race
+  cmake --build "$build" -j "$(nproc)" --target vp_module_java_test test_game_callbacks_race monkey
   echo "== ThreadSanitizer, host callbacks racing a whole play, drawing off ==" >&2
   VE_DRAWING=off TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
     ctest --test-dir "$build" --output-on-failure -R '^CallbacksRace\.' --timeout 600
+  echo "== ThreadSanitizer, the monkey with host callbacks from a thread of their own ==" >&2
+  TSAN_OPTIONS="halt_on_error=1 ${TSAN_OPTIONS:-}" \
+    "$build/tools/monkey/monkey" --seed 12 --events 600 --host-thread
   echo "== ThreadSanitizer, the module in a JVM, drawing on ==" >&2
   ctest --test-dir "$build" --output-on-failure -R '^module_jvm$' --timeout 600
   echo "== ThreadSanitizer, the module in a JVM, drawing off ==" >&2

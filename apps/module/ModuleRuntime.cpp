@@ -8,7 +8,7 @@
 #include <set>
 #include <sstream>
 
-#include "apps/velvet/Inspect.h"
+#include "apps/inspect/Inspect.h"
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
@@ -270,7 +270,7 @@ Result ModuleRuntime::resume() {
 
 Result ModuleRuntime::sceneLayerName(std::string& name) {
     return whileRunning("sceneLayerName", [&](State&) {
-        name = velvet::sceneLayerName(ve::Director::getInstance()->getRunningScene());
+        name = inspect::sceneLayerName(ve::Director::getInstance()->getRunningScene());
         return Result::fine();
     });
 }
@@ -290,7 +290,7 @@ Result ModuleRuntime::storeText(std::string& text) {
     return whileRunning("storeText", [&](State&) {
         text.clear();
         for (const std::string& line :
-             velvet::storeLines(ve::KeyValueStore::getInstance().entries()))
+             inspect::storeLines(ve::KeyValueStore::getInstance().entries()))
             text += line + "\n";
         return Result::fine();
     });

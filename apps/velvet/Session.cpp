@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
+#include "apps/inspect/Inspect.h"
 #include "apps/velvet/DesktopHost.h"
 #include "apps/velvet/FrameOutput.h"
-#include "apps/velvet/Inspect.h"
 #include "apps/velvet/Overlay.h"
 #include "apps/velvet/RunnerView.h"
 #include "engine/base/FileUtils.h"
@@ -197,15 +197,15 @@ void Session::enterForeground() {
 // --- Inspection ---
 
 std::string Session::sceneName() const {
-    return sceneLayerName(ve::Director::getInstance()->getRunningScene());
+    return inspect::sceneLayerName(ve::Director::getInstance()->getRunningScene());
 }
 
 std::vector<std::string> Session::tree() const {
-    return treeLines(ve::Director::getInstance()->getRunningScene());
+    return inspect::treeLines(ve::Director::getInstance()->getRunningScene());
 }
 
 std::vector<std::string> Session::store() const {
-    return storeLines(ve::KeyValueStore::getInstance().entries());
+    return inspect::storeLines(ve::KeyValueStore::getInstance().entries());
 }
 
 void Session::set(const Command& command) {

@@ -2,6 +2,7 @@
 #include "engine/base/FileUtils.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -202,6 +203,57 @@ bool FileUtils::writeFileAtomically(const std::string& requested, const void* da
 void FileUtils::setWritablePath(const std::string& path) {
     createDirectories(path);
     writablePath_ = absoluteFolder(path);
+    removeLeftoverTemporaries(writablePath_);
+}
+
+namespace {
+// NAME.tmp-PID-N, as writeFileAtomically names its temporary files; the PID when it is one.
+bool temporaryOfAtomicWrite(const std::string& name, pid_t& pid) {
+    size_t at = name.rfind(".tmp-");
+    if (at == std::string::npos || at == 0)
+        return false;
+    const std::string rest = name.substr(at + 5);
+    size_t dash = rest.find('-');
+    if (dash == std::string::npos || dash == 0 || dash + 1 == rest.size() || dash > 9)
+        return false;
+    for (size_t i = 0; i < rest.size(); ++i)
+        if (i != dash && (rest[i] < '0' || rest[i] > '9'))
+            return false;
+    pid = static_cast<pid_t>(std::stol(rest.substr(0, dash)));
+    return true;
+}
+}  // namespace
+
+int FileUtils::removeLeftoverTemporaries(const std::string& folder) {
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    if (ec)
+        return 0;  // no folder yet: nothing left over
+    int removed = 0;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        const std::string name = it->path().filename().string();
+        pid_t pid = 0;
+        if (!temporaryOfAtomicWrite(name, pid))
+            continue;
+        struct stat st;
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        // A writer still running (this process, another one on the same folder) keeps its own.
+        if (pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH)
+            continue;
+        if (::unlink(it->path().c_str()) == 0) {
+            ++removed;
+        } else {
+            VE_LOGW("files", "cannot remove the leftover %s of an interrupted write: %s",
+                    it->path().c_str(), std::strerror(errno));
+        }
+    }
+    if (removed > 0)
+        VE_LOGI("files", "removed %d leftover temporary files of interrupted writes in %s", removed,
+                folder.c_str());
+    return removed;
 }
 
 bool FileUtils::createDirectories(const std::string& path) {

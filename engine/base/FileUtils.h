@@ -42,8 +42,12 @@ public:
     // when it would be refused.
     static std::string atomicWriteTarget(const std::string& path, std::string& error);
 
-    // The app's writable folder, always ending in '/'. Created when set.
+    // The app's writable folder, always ending in '/'. Created when set; the temporary files
+    // that interrupted atomic writes left in it are removed then.
     void setWritablePath(const std::string& path);
+    // Removes from FOLDER (not its subfolders) the regular files named as writeFileAtomically
+    // names its temporaries ("NAME.tmp-PID-N") whose process is gone; returns how many.
+    static int removeLeftoverTemporaries(const std::string& folder);
     const std::string& getWritablePath() const { return writablePath_; }
 
     static bool createDirectories(const std::string& path);

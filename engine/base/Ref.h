@@ -92,13 +92,7 @@ T* makeAutoreleased(Init&& init) {
 }  // namespace ve
 
 // Declares `static T* create()` calling `bool init()`.
-#define VE_CREATE_FUNC(T)                   \
-    static T* create() {                    \
-        T* object = new (std::nothrow) T(); \
-        if (object && object->init()) {     \
-            object->autorelease();          \
-            return object;                  \
-        }                                   \
-        delete object;                      \
-        return nullptr;                     \
+#define VE_CREATE_FUNC(T)                                                          \
+    static T* create() {                                                           \
+        return ::ve::makeAutoreleased<T>([](T& object) { return object.init(); }); \
     }

@@ -8,9 +8,8 @@ namespace ve {
 
 class HeadlessGLView : public GLView {
 public:
-    static constexpr Size kDefaultFrameSize{640, 1136};
-    static HeadlessGLView* create(const std::string& name,
-                                  const Size& frameSize = kDefaultFrameSize);
+    // The frame size is the app's: the engine knows no screen of its own.
+    static HeadlessGLView* create(const std::string& name, const Size& frameSize);
 };
 
 }  // namespace ve

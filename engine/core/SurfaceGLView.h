@@ -17,12 +17,9 @@ namespace ve {
 
 class SurfaceGLView : public GLView {
 public:
-    static constexpr Size kDefaultFrameSize{640, 1136};
-
-    // Autoreleased, never null: drawing into a frameSize offscreen target, or drawing off (the
-    // surface logged why).
-    static SurfaceGLView* createHeadless(const std::string& name,
-                                         const Size& frameSize = kDefaultFrameSize);
+    // Autoreleased, never null: drawing into a frameSize offscreen target (the app's size), or
+    // drawing off (the surface logged why).
+    static SurfaceGLView* createHeadless(const std::string& name, const Size& frameSize);
     // Autoreleased; a window of windowSize (screen coordinates) whose drawable is the frame.
     // Null (with a log line) without a display or a GL ES 2 context. Input is not handled
     // here: pollEvents only notices that the window was closed or resized.

@@ -55,6 +55,14 @@ bool isDamagedContent(int rc, bool existed) {
     return isDamage(rc) || (existed && (rc & 0xff) == SQLITE_ERROR);
 }
 
+// SQLite's reports (an integrity check's above all) may span lines; a log line must not.
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r')
+            c = ' ';
+    return text;
+}
+
 void syncFolderOf(const std::string& path) {
     std::string dir = std::filesystem::path(path).parent_path().string();
     int fd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -289,7 +297,7 @@ bool KeyValueStore::open(const std::string& path) {
             VE_LOGE(kTag,
                     "key-value store %s is unreadable (%s); moved it to %s and started a "
                     "fresh store%s",
-                    path.c_str(), why.c_str(), aside.c_str(),
+                    path.c_str(), oneLine(why).c_str(), aside.c_str(),
                     salvaged.empty() ? "" : " with the entries that could still be read");
             result = openDatabase(path, why);
             if (result == OpenResult::Ok && !salvaged.empty()) {
@@ -305,20 +313,69 @@ bool KeyValueStore::open(const std::string& path) {
             VE_LOGE(kTag,
                     "key-value store %s is unreadable (%s) and cannot be moved aside (%s); "
                     "nothing will be saved",
-                    path.c_str(), why.c_str(), std::strerror(err));
+                    path.c_str(), oneLine(why).c_str(), std::strerror(err));
             return false;
         }
     }
     if (result != OpenResult::Ok) {
-        VE_LOGE(kTag, "key-value store %s cannot be written (%s); changes will not be saved",
-                path.c_str(), why.c_str());
+        // What is on disk is still shown (a read-only folder, a disk full at start): the
+        // saved progress reads, and later flushes try to write again.
+        values_.clear();
+        std::string readWhy;
+        size_t shown = 0;
+        if (fileExists(path) && openReadOnly(path, readWhy) == OpenResult::Unwritable)
+            shown = values_.size();
+        else
+            values_.clear();
+        VE_LOGE(kTag,
+                "key-value store %s cannot be written (%s); %zu saved entries shown read-only, "
+                "changes kept in memory and written when a later flush can",
+                path.c_str(), oneLine(why).c_str(), shown);
         return false;
     }
     return true;
 }
 
+bool KeyValueStore::reopenForWriting() {
+    if (path_.empty() || db_)
+        return db_ != nullptr;
+    std::map<std::string, Value, std::less<>> session;
+    session.swap(values_);
+    std::string why;
+    reopening_ = true;
+    OpenResult result = openDatabase(path_, why);
+    reopening_ = false;
+    if (result != OpenResult::Ok) {
+        closeDatabase();
+        values_.swap(session);
+        return false;
+    }
+    // The rows on disk, with what this session changed on top.
+    for (const std::string& key : pending_) {
+        auto it = session.find(key);
+        if (it == session.end())
+            values_.erase(key);
+        else
+            values_.insert_or_assign(key, std::move(it->second));
+    }
+    for (auto& [key, value] : session)
+        values_.try_emplace(key, std::move(value));
+    rewriteNeeded_ = true;
+    VE_LOGI(kTag, "key-value store %s can be written again; saving %zu changes", path_.c_str(),
+            pending_.size());
+    return true;
+}
+
 KeyValueStore::OpenResult KeyValueStore::openDatabase(const std::string& path, std::string& why) {
     bool existed = fileExists(path);
+    struct stat st;
+    if (existed && !reopening_ && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size == 0) {
+        VE_LOGW(kTag,
+                "key-value store %s is empty (0 bytes: a first open stopped before its first "
+                "commit, or the file was emptied); starting a fresh store",
+                path.c_str());
+    }
     // SQLite takes a file shorter than a page for an empty database and would write over it.
     if (existed) {
         switch (readHeader(path)) {
@@ -657,25 +714,42 @@ void KeyValueStore::setStringForKey(const std::string& key, const std::string& v
 }
 
 void KeyValueStore::set(const std::string& key, Value value) {
-    std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it != values_.end()) {
-        if (sameValue(it->second, value))
-            return;
-        it->second = std::move(value);
-    } else {
-        values_.emplace(key, std::move(value));
+    WriteHook hook;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = values_.find(key);
+        if (it != values_.end()) {
+            if (sameValue(it->second, value))
+                return;
+            it->second = std::move(value);
+        } else {
+            values_.emplace(key, std::move(value));
+        }
+        writeThrough(key);
+        hook = writeHook_;
     }
-    writeThrough(key);
+    if (hook)
+        hook(key);
 }
 
 void KeyValueStore::deleteValueForKey(const std::string& key) {
+    WriteHook hook;
+    {
+        std::lock_guard lock(mutex_);
+        auto it = values_.find(key);
+        if (it == values_.end())
+            return;
+        values_.erase(it);
+        writeThrough(key);
+        hook = writeHook_;
+    }
+    if (hook)
+        hook(key);
+}
+
+void KeyValueStore::setWriteHook(WriteHook hook) {
     std::lock_guard lock(mutex_);
-    auto it = values_.find(key);
-    if (it == values_.end())
-        return;
-    values_.erase(it);
-    writeThrough(key);
+    writeHook_ = std::move(hook);
 }
 
 void KeyValueStore::writeThrough(const std::string& key) {
@@ -744,7 +818,8 @@ void KeyValueStore::rollbackIfOpen() {
 }
 
 void KeyValueStore::logSqlError(const char* what) {
-    VE_LOGE(kTag, "key-value store %s: %s: %s", path_.c_str(), what, sqlite3_errmsg(db_));
+    VE_LOGE(kTag, "key-value store %s: %s: %s", path_.c_str(), what,
+            oneLine(sqlite3_errmsg(db_)).c_str());
 }
 
 bool KeyValueStore::flush() {
@@ -757,7 +832,7 @@ bool KeyValueStore::flush() {
 bool KeyValueStore::commitPending() {
     if (pending_.empty())
         return true;
-    if (!db_) {
+    if (!db_ && !reopenForWriting()) {
         if (!flushFailureLogged_) {
             flushFailureLogged_ = true;
             VE_LOGE(kTag,
@@ -786,7 +861,7 @@ bool KeyValueStore::commitPending() {
         if (!flushFailureLogged_) {
             flushFailureLogged_ = true;
             VE_LOGE(kTag, "key-value store %s: flush failed (%zu changes not saved): %s",
-                    path_.c_str(), pending_.size(), sqlite3_errmsg(db_));
+                    path_.c_str(), pending_.size(), oneLine(sqlite3_errmsg(db_)).c_str());
         }
         rollbackIfOpen();
         rewriteNeeded_ = true;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -65,9 +66,11 @@ public:
     // Opens (creating it when absent) the database at PATH, closing any open one first, and
     // loads every entry. A file that is not a database or is damaged is reported in one log
     // line, renamed to PATH.corrupt-N (with its -wal) and replaced by a fresh store. A file
-    // that cannot be opened for writing (read-only folder, no permission) is read when
-    // possible and left alone; the store then works in memory and every flush of a change
-    // fails. Returns true when writes can be made durable.
+    // that cannot be opened for writing (read-only folder or file, a disk full at start) is
+    // read when possible and left alone, with one log line; the store then works in memory,
+    // and each flush of a change tries to open it for writing again: once that works, the
+    // session's changes are written over what the file holds. Returns true when writes can be
+    // made durable.
     bool open(const std::string& path);
     // Commits what is pending (as flush does) and closes the database. Returns the flush result.
     bool close();
@@ -106,6 +109,11 @@ public:
     // the next flush.
     bool flush();
 
+    // Tests: called after each write that changes a key (a set or a delete), with the key, on
+    // the writer's thread and outside the store's lock (a kill test stops the process there).
+    using WriteHook = std::function<void(const std::string& key)>;
+    void setWriteHook(WriteHook hook);
+
     // Every key with its type and value, sorted by key (byte order).
     std::vector<Entry> entries() const;
 
@@ -126,6 +134,9 @@ private:
     bool exec(const char* sql);
     OpenResult openDatabase(const std::string& path, std::string& why);
     OpenResult openReadOnly(const std::string& path, std::string& why);
+    // After an open that could not write: opens path_ for writing again, keeping the session's
+    // values; true when it could.
+    bool reopenForWriting();
     int loadRows(std::string& why);
     void closeDatabase();
     void rollbackIfOpen();
@@ -138,6 +149,8 @@ private:
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     bool recovered_ = false;
+    // Inside reopenForWriting: what open() told once is not told again.
+    bool reopening_ = false;
     // A write transaction is open on db_ (BEGIN IMMEDIATE, not yet committed).
     bool inTransaction_ = false;
     // A write into the open transaction failed, or SQLite rolled it back: the next commit
@@ -148,6 +161,7 @@ private:
     bool writeErrorLogged_ = false;
     bool flushFailureLogged_ = false;
     int batchDepth_ = 0;
+    WriteHook writeHook_;
     std::map<std::string, Value, std::less<>> values_;
     // Keys changed (set or deleted) since the last successful commit.
     std::set<std::string, std::less<>> pending_;

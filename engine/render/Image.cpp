@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
@@ -70,6 +72,9 @@ void readFromMemory(png_structp png, png_bytep out, size_t need) {
     read->data += need;
     read->size -= need;
 }
+
+// Why the last decode on this thread failed (see Image::lastDecodeError).
+thread_local std::string tDecodeError;
 
 [[noreturn]] void onPngError(png_structp png, png_const_charp message) {
     auto* read = static_cast<PngRead*>(png_get_error_ptr(png));
@@ -155,13 +160,14 @@ std::optional<Image> decodeGeneral(const uint8_t* data, size_t size) {
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&png, data, size)) {
-        VE_LOGW("image", "bad PNG header: %s", png.message);
+        tDecodeError = std::string("bad PNG header: libpng: ") + png.message;
         png_image_free(&png);
         return std::nullopt;
     }
     if (png.width == 0 || png.height == 0 || png.width > Image::kMaxSide ||
         png.height > Image::kMaxSide) {
-        VE_LOGW("image", "PNG size %ux%u refused", png.width, png.height);
+        tDecodeError =
+            "PNG size " + std::to_string(png.width) + "x" + std::to_string(png.height) + " refused";
         png_image_free(&png);
         return std::nullopt;
     }
@@ -171,7 +177,7 @@ std::optional<Image> decodeGeneral(const uint8_t* data, size_t size) {
     image.height = static_cast<int>(png.height);
     image.pixels.resize(PNG_IMAGE_SIZE(png));
     if (!png_image_finish_read(&png, nullptr, image.pixels.data(), 0, nullptr)) {
-        VE_LOGW("image", "bad PNG data: %s", png.message);
+        tDecodeError = std::string("bad PNG data: libpng: ") + png.message;
         png_image_free(&png);
         return std::nullopt;
     }
@@ -195,8 +201,12 @@ bool Image::decodePngInto(const uint8_t* data, size_t size, Image& out) {
         out.pixels.clear();  // the storage stays for the next image
         return false;
     };
-    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0)
+    tDecodeError.clear();
+    if (!data || size < 8 || png_sig_cmp(data, 0, 8) != 0) {
+        tDecodeError = size < 8 ? "not a PNG file (" + std::to_string(size) + " bytes)"
+                                : "not a PNG file (no PNG signature)";
         return fail();
+    }
     PngRead read;
     read.data = data;
     read.size = size;
@@ -205,7 +215,7 @@ bool Image::decodePngInto(const uint8_t* data, size_t size, Image& out) {
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
         png_destroy_read_struct(&png, nullptr, nullptr);
-        VE_LOGW("image", "PNG decoding: out of memory");
+        tDecodeError = "PNG decoding: out of memory";
         return fail();
     }
     bool ok = decodeDirect(png, info, read, out);
@@ -220,10 +230,16 @@ bool Image::decodePngInto(const uint8_t* data, size_t size, Image& out) {
         return fail();
     }
     if (read.sizeRefused)
-        VE_LOGW("image", "%s", read.message);
+        tDecodeError = read.message;
     else
-        VE_LOGW("image", read.headerRead ? "bad PNG data: %s" : "bad PNG header: %s", read.message);
+        tDecodeError =
+            std::string(read.headerRead ? "bad PNG data: libpng: " : "bad PNG header: libpng: ") +
+            read.message;
     return fail();
+}
+
+const std::string& Image::lastDecodeError() {
+    return tDecodeError;
 }
 
 std::optional<std::vector<uint8_t>> Image::readFileBytes(const std::string& fullPath) {
@@ -252,8 +268,10 @@ std::optional<std::vector<uint8_t>> Image::readFileBytes(const std::string& full
 
 std::optional<Image> Image::decodePngFile(const std::string& fullPath) {
     std::optional<std::vector<uint8_t>> bytes = readFileBytes(fullPath);
-    if (!bytes)
+    if (!bytes) {
+        tDecodeError = std::string("cannot read the file: ") + std::strerror(errno);
         return std::nullopt;
+    }
     return decodePng(bytes->data(), bytes->size());
 }
 

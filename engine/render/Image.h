@@ -36,6 +36,10 @@ struct Image {
     // image into one scratch image allocates (and the system zeroes) almost nothing. False,
     // with `out` empty, on failure.
     static bool decodePngInto(const uint8_t* data, size_t size, Image& out);
+    // Why the last failed decode on this thread failed, in a few words ("not a PNG file (no PNG
+    // signature)", "bad PNG data: libpng: IDAT: incorrect data check", ...), for the caller's
+    // one log line; the decoders log nothing themselves.
+    static const std::string& lastDecodeError();
     // A file's bytes in one read; nullopt when it cannot be opened or read.
     static std::optional<std::vector<uint8_t>> readFileBytes(const std::string& fullPath);
 

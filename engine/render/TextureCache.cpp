@@ -109,7 +109,8 @@ Texture2D* TextureCache::fillInPlace(const std::string& path, Texture2D* texture
         if (bytes && Image::decodePngInto(bytes->data(), bytes->size(), scratch_))
             return texture->fillPixels(scratch_) ? texture : nullptr;
         undecodable_.insert(path);
-        VE_LOGE("texture", "cannot load image %s", path.c_str());
+        VE_LOGE("texture", "cannot load image %s: %s", path.c_str(),
+                bytes ? Image::lastDecodeError().c_str() : "cannot read the file");
     }
     removeTextureForKey(path);
     return placeholder();
@@ -120,6 +121,7 @@ Texture2D* TextureCache::load(const std::string& name, const std::string& path, 
     // The layout (size, and where a trimmed image's pixels sit) comes from the header: read
     // alone, or from the bytes the decode reads anyway, so each file is opened once.
     std::optional<ImageLayout> layout;
+    std::string why = "not a usable PNG file";  // what the header alone tells
     if (!decode) {
         layout = readPngLayout(path);
         if (layout) {
@@ -130,12 +132,22 @@ Texture2D* TextureCache::load(const std::string& name, const std::string& path, 
         layout = readPngLayout(bytes->data(), bytes->size(), path);
         if (Image::decodePngInto(bytes->data(), bytes->size(), scratch_))
             texture = Texture2D::createWithImage(scratch_);
+        else
+            why = Image::lastDecodeError();
+    } else {
+        why = "cannot read the file";
     }
     if (texture && layout && layout->isTrimmed() && !texture->setTrim(*layout))
         VE_LOGW("texture", "trim of %s does not match its pixels; shown untrimmed", path.c_str());
+    if (!texture && !decode) {
+        // The header alone was refused: the decoder says what is wrong.
+        std::optional<std::vector<uint8_t>> bytes = Image::readFileBytes(path);
+        if (bytes && !Image::decodePngInto(bytes->data(), bytes->size(), scratch_))
+            why = Image::lastDecodeError();
+    }
     if (!texture) {
         undecodable_.insert(path);
-        VE_LOGE("texture", "cannot load image %s", path.c_str());
+        VE_LOGE("texture", "cannot load image %s: %s", path.c_str(), why.c_str());
         return placeholder();
     }
     textures_.emplace(path, texture);

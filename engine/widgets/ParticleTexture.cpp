@@ -47,7 +47,8 @@ Texture2D* embeddedTexture(const ParticleConfig& config) {
         Image::decodePng(config.texturePng.data(), config.texturePng.size());
     if (!image) {
         failedImages().insert(failure);
-        VE_LOGE("particle", "%s: the embedded image does not decode (%s)", config.name.c_str(),
+        VE_LOGE("particle", "%s: the embedded image does not decode (%s; %s)", config.name.c_str(),
+                Image::lastDecodeError().c_str(),
                 config.textureFileName.empty() ? "placeholder drawn"
                                                : ("using " + config.textureFileName).c_str());
         return nullptr;

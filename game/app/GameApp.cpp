@@ -99,7 +99,7 @@ void GameApp::setUpViewAndDesignSpace() {
     // The host's view when it made one, else our own.
     ve::GLView* view = director->getOpenGLView();
     if (!view) {
-        view = ve::HeadlessGLView::create("velvetpageantstudio");
+        view = ve::HeadlessGLView::create("velvetpageantstudio", kDesignResolution);
         director->setOpenGLView(view);
         CurscreenSize = director->getWinSize();
     }

@@ -13,6 +13,7 @@
 #include "game/contest/ContestGirl.h"
 #include "game/contest/Judge_View.h"
 #include "game/services/GameAudio.h"
+#include "game/services/NodeHelpers.h"
 #include "game/services/helper_class.h"
 
 namespace {
@@ -27,13 +28,9 @@ constexpr ve::Vec2 kRightOffIn{900, 563};
 constexpr ve::Vec2 kRightOn{486, 563};
 constexpr ve::Vec2 kRightOffOut{900, 566};
 
+// A sprite placed at a design point.
 ve::Sprite* addSprite(ve::Node* parent, const char* image, ve::Vec2 designAt, int z) {
-    ve::Sprite* sprite = ve::Sprite::create(image);
-    if (!sprite)
-        return nullptr;
-    sprite->setPosition(designFactors().at(designAt));
-    parent->addChild(sprite, z);
-    return sprite;
+    return nodes::addSprite(parent, image, designFactors().at(designAt), z);
 }
 
 }  // namespace

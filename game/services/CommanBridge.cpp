@@ -14,6 +14,7 @@
 #include "engine/platform/KeyValueStore.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/SavedKeys.h"
+#include "game/services/CallbackQueue.h"
 #include "game/services/GameAudio.h"
 #include "host/HostMethods.h"
 #include "host/HostServices.h"
@@ -38,9 +39,22 @@ ve::Scene* runningScene() {
     return ve::Director::getInstance()->getRunningScene();
 }
 
-// Queues work for the game thread (the host calls from threads of its own).
+using Merge = CallbackQueue::Merge;
+// Groups of the callback queue.
+constexpr int kBannerGroup = 0;
+constexpr int kRewardGroup = 1;
+constexpr int kVolumeGroup = 2;
+constexpr int kShareGroup = 3;
+constexpr int kPluginGroup = 4;
+
+// Queues a host callback for the game thread (the host calls from threads of its own).
+void hostCallback(int group, Merge merge, std::function<void()> work) {
+    CallbackQueue::instance().post(group, merge, std::move(work));
+}
+
+// The ad plug-in's events: each one waits in line (within the queue's limit).
 void onGameThread(std::function<void()> work) {
-    ve::Director::getInstance()->runOnGameThread(std::move(work));
+    hostCallback(kPluginGroup, Merge::Keep, std::move(work));
 }
 
 }  // namespace
@@ -81,26 +95,34 @@ void CommanBridge::resetForNewProcess() {
 // --- Native methods ---
 
 void CommanBridge::registerNativeMethods(vp::host::NativeMethods& table) {
+    CallbackQueue::instance();  // made here, on the game thread, before any host thread posts
     // Build settings only: answered on the caller's thread.
     table.setStringHandler("initScaleVal",
                            [] { return std::string(vp::settings::kAppLovinSdkKey); });
     table.setStringHandler("initStartApp",
                            [] { return std::string(vp::settings::kStartAppAppId); });
+    // Host callbacks wait in the bounded queue. Repeats without meaning merge there: banner
+    // reports (only the last one counts), a second reward result before the first one ran,
+    // the volume (the last one counts), the share's end.
     table.setFloatHandler("resetviewscale", [](float height) {
-        onGameThread([height] { getInstance()->onHostBannerHeight(height); });
+        hostCallback(kBannerGroup, Merge::Latest,
+                     [height] { getInstance()->onHostBannerHeight(height); });
     });
-    auto queued = [&table](const char* name, void (CommanBridge::*method)()) {
-        table.setVoidHandler(name,
-                             [method] { onGameThread([method] { (getInstance()->*method)(); }); });
-    };
     table.setVoidHandler("resetviewscale1", [] {
-        onGameThread([] { getInstance()->setViewScaleRatio(1.0f, BannerSource::Host); });
+        hostCallback(kBannerGroup, Merge::Latest,
+                     [] { getInstance()->setViewScaleRatio(1.0f, BannerSource::Host); });
     });
-    queued("rewardAdSuccessCallback", &CommanBridge::rewardAdSuccess);
-    queued("rewardAdFailedCallback", &CommanBridge::rewardAdFailed);
-    queued("volumeOff", &CommanBridge::volumeOff);
-    queued("volumeOn", &CommanBridge::volumeOn);
-    queued("saveShareCallback", &CommanBridge::shareDone);
+    auto queued = [&table](const char* name, int group, Merge merge,
+                           void (CommanBridge::*method)()) {
+        table.setVoidHandler(name, [group, merge, method] {
+            hostCallback(group, merge, [method] { (getInstance()->*method)(); });
+        });
+    };
+    queued("rewardAdSuccessCallback", kRewardGroup, Merge::First, &CommanBridge::rewardAdSuccess);
+    queued("rewardAdFailedCallback", kRewardGroup, Merge::First, &CommanBridge::rewardAdFailed);
+    queued("volumeOff", kVolumeGroup, Merge::Latest, &CommanBridge::volumeOff);
+    queued("volumeOn", kVolumeGroup, Merge::Latest, &CommanBridge::volumeOn);
+    queued("saveShareCallback", kShareGroup, Merge::First, &CommanBridge::shareDone);
 }
 
 void CommanBridge::installSceneReplaceHook() {

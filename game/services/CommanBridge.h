@@ -26,7 +26,8 @@ public:
     vp::host::AdPlugin& adPlugin() const;
 
     // Registers a handler for every native method of vp::host::kNativeMethods. Each handler
-    // of the host's callbacks queues its work onto the game thread and returns at once.
+    // of the host's callbacks queues its work onto the game thread (CallbackQueue: bounded,
+    // repeats merged, a frame's worth run per frame) and returns at once.
     void registerNativeMethods(vp::host::NativeMethods& table = vp::host::NativeMethods::shared());
     // Sets the director's scene-replacement hook that keeps the banner room.
     void installSceneReplaceHook();

@@ -10,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/DesignSpace.h"
 #include "game/app/GameGlobals.h"
+#include "game/services/NodeHelpers.h"
 #include "game/services/SpriteWithHue.h"
 
 namespace {
@@ -26,11 +27,7 @@ constexpr std::array<ComposedGirl::Part, ComposedGirl::kPartCount> kStack = {{
     {Kind::Clothing, 6},  {Kind::Clothing, 17},
 }};
 
-std::string format(const char* pattern, int a, int b = 0, int c = 0) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, a, b, c);
-    return buf;
-}
+using nodes::numbered;
 
 bool validClothing(int c) {
     return c >= 2 && c <= ComposedGirl::kCategoryCount;
@@ -92,22 +89,22 @@ int ComposedGirl::makeupIndex(int category) {
 
 std::string ComposedGirl::clothingImage(int category, int variant, int category9Girl) {
     if (category == 9)
-        return format("dressup_use_item_%d_9_%d.png", category9Girl, variant);
-    return format("dressup_use_item_%d_%d.png", category, variant);
+        return numbered("dressup_use_item_%d_9_%d.png", category9Girl, variant);
+    return numbered("dressup_use_item_%d_%d.png", category, variant);
 }
 
 std::string ComposedGirl::makeupImage(int category, int girl, int variant) {
     if (category == 1)
-        return format("DV_use_item_1_%d.png", variant);
-    return format("DV_use_item_%d_%d_%d.png", girl, category, variant);
+        return numbered("DV_use_item_1_%d.png", variant);
+    return numbered("DV_use_item_%d_%d_%d.png", girl, category, variant);
 }
 
 std::string ComposedGirl::bodyImage(int girl) {
-    return format("Dressup_char_%d.png", girl);
+    return numbered("Dressup_char_%d.png", girl);
 }
 
 std::string ComposedGirl::underlayImage(int girl) {
-    return format("Dressup_char_%d_white_part.png", girl);
+    return numbered("Dressup_char_%d_white_part.png", girl);
 }
 
 float ComposedGirl::hueOf(float tintValue) {
@@ -119,13 +116,8 @@ ComposedGirl* ComposedGirl::create(const GirlLook& look) {
 }
 
 ComposedGirl* ComposedGirl::create(const GirlLook& look, const Options& options) {
-    auto* girl = new (std::nothrow) ComposedGirl();
-    if (girl && girl->initWith(look, options)) {
-        girl->autorelease();
-        return girl;
-    }
-    delete girl;
-    return nullptr;
+    return ve::makeAutoreleased<ComposedGirl>(
+        [&](ComposedGirl& girl) { return girl.initWith(look, options); });
 }
 
 ComposedGirl* ComposedGirl::addTo(ve::Node* parent, const GirlLook& look, const Options& options,

@@ -3,6 +3,7 @@
 #include "game/services/SpriteWithHue.h"
 
 #include <new>
+#include <utility>
 
 #include "engine/base/Log.h"
 #include "engine/render/GLHeaders.h"
@@ -15,16 +16,9 @@
 
 namespace {
 
-// Non-throwing allocation, init, autorelease; null when either fails.
 template <typename Init>
 SpriteWithHue* make(Init&& init) {
-    SpriteWithHue* sprite = new (std::nothrow) SpriteWithHue();
-    if (sprite && init(*sprite)) {
-        sprite->autorelease();
-        return sprite;
-    }
-    delete sprite;
-    return nullptr;
+    return ve::makeAutoreleased<SpriteWithHue>(std::forward<Init>(init));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/app/GameGlobals.h"
 #include "game/app/SavedKeys.h"
 #include "tools/artgen/Manifest.h"
+#include "tools/monkey/HostThread.h"
 
 namespace monkey {
 
@@ -71,6 +72,8 @@ public:
         }
         if (pressed_ && session_)
             session_->touch(Code::ENDED, pressPoint_);
+        host_.stop();
+        report_.hostThreadCalls = host_.calls();
         session_.reset();
         ve::Log::setSink({});
         return report_;
@@ -97,6 +100,8 @@ private:
         pressed_ = false;
         scene_.clear();
         noteScene();
+        if (config_.hostThread)
+            host_.start(config_.seed * 1000 + static_cast<uint64_t>(report_.restarts));
         return true;
     }
 
@@ -104,6 +109,7 @@ private:
     // must have survived.
     void restart() {
         const auto before = ve::KeyValueStore::getInstance().entries();
+        host_.stop();  // a process ends with its host
         session_.reset();
         ++report_.restarts;
         if (!start())
@@ -403,6 +409,7 @@ private:
     }
 
     Config config_;
+    HostThread host_;
     std::mt19937_64 random_;
     std::unique_ptr<Session> session_;
     Report report_;

@@ -20,6 +20,8 @@ struct Config {
     std::string assetDir;
     bool drawing = false;  // headless GL (slower); off by default
     bool verbose = false;  // every event on standard error
+    // Host callbacks also from a thread of their own, overlapping frames (HostThread).
+    bool hostThread = false;
 };
 
 struct Report {
@@ -27,6 +29,7 @@ struct Report {
     int restarts = 0;
     double gameSeconds = 0;
     std::map<std::string, int> scenes;  // scene class -> times entered
+    uint64_t hostThreadCalls = 0;       // made by the host thread
     std::string failure;                // empty when every rule held
     bool ok() const { return failure.empty(); }
 };

@@ -1,5 +1,6 @@
 // The monkey's command line: monkey [--seed N] [--events N] [--data-dir DIR] [--assets DIR]
-// [--drawing] [--all-scenes] [--verbose]. Exit status 0 when every rule held (and, with
+// [--drawing] [--all-scenes] [--verbose] [--host-thread]. Exit status 0 when every rule held (and,
+// with
 // --all-scenes, every scene was reached), 1 when one broke, 2 for a wrong command line.
 #include <stdlib.h>
 
@@ -24,14 +25,16 @@ bool number(const char* text, uint64_t& out) {
 int usage() {
     std::fprintf(stderr,
                  "usage: monkey [--seed N] [--events N] [--data-dir DIR] [--assets DIR] "
-                 "[--drawing] [--all-scenes] [--verbose]\n"
+                 "[--drawing] [--all-scenes] [--verbose] [--host-thread]\n"
                  "  --seed N       the seed of every random draw (1)\n"
                  "  --events N     how many events to play (2000)\n"
                  "  --data-dir DIR the game's writable folder (a fresh temporary one)\n"
                  "  --assets DIR   the art set (the one the build generates)\n"
                  "  --drawing      draw with headless GL (off: faster)\n"
                  "  --all-scenes   fail unless every scene was reached\n"
-                 "  --verbose      every event and log line on standard error\n");
+                 "  --verbose      every event and log line on standard error\n"
+                 "  --host-thread  host callbacks also from a thread of their own, overlapping\n"
+                 "                 frames (not repeated exactly by the seed)\n");
     return 2;
 }
 
@@ -63,6 +66,8 @@ int main(int argc, char** argv) {
             allScenes = true;
         } else if (arg == "--verbose") {
             config.verbose = true;
+        } else if (arg == "--host-thread") {
+            config.hostThread = true;
         } else {
             return usage();
         }
@@ -82,6 +87,9 @@ int main(int argc, char** argv) {
     std::printf("monkey seed %llu: %d events, %.0f s of game time, %d restarts\n",
                 static_cast<unsigned long long>(config.seed), report.eventsRun, report.gameSeconds,
                 report.restarts);
+    if (config.hostThread)
+        std::printf("host thread: %llu calls\n",
+                    static_cast<unsigned long long>(report.hostThreadCalls));
     std::string reached, missed;
     for (const std::string& scene : monkey::everyScene()) {
         auto it = report.scenes.find(scene);

@@ -997,6 +997,7 @@ void Dressup_View::unlock(bool byReward) {
 
     unschedule(kTimerJob);
     unschedule(kAdPollJob);
+    ve::KeyValueStore::Batch saves;  // the unlock's keys: all or none survive a kill
     saved_keys::saveBool(saved_keys::dressupUnlocked(c, j), true);
     saved_keys::saveInt(saved_keys::dressupItemTag(c), j);
     if (byReward)
@@ -1019,12 +1020,15 @@ void Dressup_View::doneTapped() {
     finished_ = true;
     pulse(doneButton_, s, s, 0.9f);
 
-    saved_keys::saveInt(saved_keys::phaseDone(4), 1);
-    for (int c = 1; c <= 7; ++c) {
-        int value = Dressup_int[c];
-        if ((c == 2 || c == 3 || c == 4) && !isPartVisible(c))
-            value = 0;
-        saved_keys::saveInt(saved_keys::dressupItemTag(c), value);
+    {
+        ve::KeyValueStore::Batch saves;  // the phase and every item tag: all or none
+        saved_keys::saveInt(saved_keys::phaseDone(4), 1);
+        for (int c = 1; c <= 7; ++c) {
+            int value = Dressup_int[c];
+            if ((c == 2 || c == 3 || c == 4) && !isPartVisible(c))
+                value = 0;
+            saved_keys::saveInt(saved_keys::dressupItemTag(c), value);
+        }
     }
     scheduleOnce([this](float) { next_View(); }, kSlide, kNextViewJob);
 }

@@ -205,7 +205,8 @@ void Photo_shoot::Create_Photo_Layer() {
     std::optional<ve::Image> picture = ve::Image::decodePngFile(path);
     ve::Texture2D* texture = picture ? ve::Texture2D::createWithImage(*picture) : nullptr;
     if (!texture) {
-        VE_LOGE(kTag, "the photo %s could not be read back; nothing shown", path.c_str());
+        VE_LOGE(kTag, "the photo %s could not be read back (%s); nothing shown", path.c_str(),
+                ve::Image::lastDecodeError().c_str());
         return;
     }
 

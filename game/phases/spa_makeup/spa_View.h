@@ -1,14 +1,16 @@
-// The spa, the first beauty phase: the girl's face with ten tools on a five-page tool panel
-// (masks painted through a face snapshot, showers, brow and pimple tools, cucumber slices with
-// the waiting clock, a steamer), the completion check that opens the makeup phase, and the
-// settings panel (which also owns the back key here).
+// The spa, the first beauty phase: the girl's face, the five-page tool panel whose tools (the
+// table in SpaToolTable.h, the classes in SpaTools.h) get the touches while in hand, the
+// cucumber clock, the completion check that opens the makeup phase, and the settings panel
+// (which also owns the back key here).
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "engine/base/Geometry.h"
 #include "game/app/SceneFrame.h"
+#include "game/phases/spa_makeup/SpaTools.h"
 
 namespace ve {
 class LayerColor;
@@ -19,28 +21,22 @@ class Sprite;
 
 class SettingPanel;
 
-class spa_View : public SceneFrame {
+class spa_View : public SceneFrame, private spa::SpaToolHost {
 public:
     // Images, particle files and sounds of the scene.
     static constexpr const char* kBackground = "spa_bg.png";
-    static constexpr const char* kMaskImages[3] = {"mask_1.png", "mask_2.png", "mask_3.png"};
-    static constexpr const char* kRubSound = "soap rub.mp3";
     static constexpr const char* kShowerSound = "Shower.mp3";
     static constexpr const char* kSparkleSound = "particle_sparkle.mp3";
 
     // Node marks (tags).
-    static constexpr int kMarkDone = 10;      // mask painted, target finished, slice on an eye
-    static constexpr int kMarkReset = 100;    // mask rinsed or reset, slice back on the panel
-    static constexpr int kMarkUntouched = 1;  // a coverage checkpoint not yet painted over
+    static constexpr int kMarkDone = spa::kMarkDone;
+    static constexpr int kMarkReset = spa::kMarkReset;
+    static constexpr int kMarkUntouched = spa::kMarkUntouched;
 
-    // Current-tool values of the two cucumber slices.
-    static constexpr int kSliceLeft = 100;   // "use_tool_9_1.png", panel place (179, 169)
-    static constexpr int kSliceRight = 201;  // "use_tool_9.png", panel place (258, 169)
-
-    static constexpr int kPageCount = 5;
+    static constexpr int kPageCount = spa::kPageCount;
     static constexpr float kPageWidth = 768;
-    static constexpr int kCheckpointCount = 25;
-    static constexpr int kPimpleCount = 7;
+    static constexpr int kCheckpointCount = spa::kCheckpointCount;
+    static constexpr int kPimpleCount = spa::kPimpleCount;
     static constexpr float kClockSeconds = 6.5f;
 
     static ve::Scene* createScene();
@@ -74,39 +70,46 @@ public:
     void onTouchesEnded(const std::vector<ve::Touch*>& touches, ve::Event* event) override;
 
     // --- What the scene shows (tests and the runner read it; null when not made) ---
+    // Tools by id (spa::ToolId); the slices and 0 have no icon, image or done mark.
     SettingPanel* getSettingPanel() const { return settingPanel_; }
     int getCurrentPage() const { return page_; }
     int getCurrentTool() const { return tool_; }
-    bool isToolDone(int tool) const { return tool >= 1 && tool <= 10 && done_[tool - 1] != 0; }
+    bool isToolDone(int tool) const { return spa::rowOf(tool) && done_[tool - 1] != 0; }
     bool isClockRunning() const { return clockRunning_; }
     ve::Sprite* getBackground() const { return background_; }
-    ve::Sprite* getIcon(int tool) const { return tool >= 1 && tool <= 10 ? icons_[tool] : nullptr; }
+    ve::Sprite* getIcon(int tool) const { return spa::rowOf(tool) ? parts_.icons[tool] : nullptr; }
     ve::Sprite* getInHand(int tool) const {
-        return tool >= 1 && tool <= 10 ? inHand_[tool] : nullptr;
+        return spa::rowOf(tool) ? parts_.hands[tool] : nullptr;
     }
-    ve::Sprite* getMask() const { return mask_; }
+    ve::Sprite* getMask() const { return parts_.mask; }
     ve::Sprite* getDirt(int layer) const {
-        return layer == 1 || layer == 2 ? dirt_[layer - 1] : nullptr;
+        return layer == 1 || layer == 2 ? parts_.dirt[layer - 1] : nullptr;
     }
-    ve::Sprite* getBrow(int side) const { return side == 0 || side == 1 ? brows_[side] : nullptr; }
+    ve::Sprite* getBrow(int side) const {
+        return side == 0 || side == 1 ? parts_.brows[side] : nullptr;
+    }
     ve::Sprite* getPimple(int i) const {
-        return i >= 0 && i < kPimpleCount ? pimples_[i] : nullptr;
+        return i >= 0 && i < kPimpleCount ? parts_.pimples[i] : nullptr;
     }
-    ve::Sprite* getWaterDrops() const { return waterDrops_; }
+    ve::Sprite* getWaterDrops() const { return parts_.waterDrops; }
     ve::Sprite* getCheckpoint(int i) const {
-        return i >= 0 && i < kCheckpointCount ? checkpoints_[i] : nullptr;
+        return i >= 0 && i < kCheckpointCount ? parts_.checkpoints[i] : nullptr;
     }
-    ve::Sprite* getPanelSlice(int i) const { return i == 0 || i == 1 ? panelSlices_[i] : nullptr; }
-    ve::Sprite* getSliceImage(int i) const { return i == 0 || i == 1 ? sliceImages_[i] : nullptr; }
+    ve::Sprite* getPanelSlice(int i) const {
+        return i == 0 || i == 1 ? parts_.panelSlices[i] : nullptr;
+    }
+    ve::Sprite* getSliceImage(int i) const {
+        return i == 0 || i == 1 ? parts_.sliceImages[i] : nullptr;
+    }
     ve::Sprite* getNextArrow() const { return nextArrow_; }
     ve::Sprite* getPreviousArrow() const { return previousArrow_; }
     ve::Node* getPageContainer() const { return container_; }
-    ve::RenderTexture* getSnapshot() const { return snapshot_; }
+    ve::RenderTexture* getSnapshot() const { return parts_.snapshot; }
     ve::LayerColor* getClockOverlay() const { return clockOverlay_; }
     ve::ParticleSystem* getCompletionBurst() const { return completeBurst_; }
-    ve::ParticleSystem* getShowerSpray() const { return showerSpray_; }
-    ve::ParticleSystem* getSteam() const { return steam_; }
-    ve::Vec2 getEyeTarget(int i) const { return eyeTargets_[i == 0 ? 0 : 1]; }
+    ve::ParticleSystem* getShowerSpray() const { return parts_.showerSpray; }
+    ve::ParticleSystem* getSteam() const { return parts_.steam; }
+    ve::Vec2 getEyeTarget(int i) const { return parts_.eyeTargets[i == 0 ? 0 : 1]; }
 
     // Layout the game and its tests share (design points).
     static ve::Vec2 checkpointAt(int i);
@@ -115,19 +118,22 @@ public:
     static ve::Vec2 browAt(int girl, int side);
     static ve::Vec2 iconAt(int tool);
     static int pageOf(int tool);
-    static constexpr ve::Vec2 kEyeA{208, 646};
-    static constexpr ve::Vec2 kEyeB{421, 648};
-    static constexpr ve::Vec2 kSlicePlaces[2] = {{179, 169}, {258, 169}};
+    static constexpr ve::Vec2 kEyeA = spa::kEyeA;
+    static constexpr ve::Vec2 kEyeB = spa::kEyeB;
+    static constexpr const ve::Vec2 (&kSlicePlaces)[2] = spa::kSlicePlaces;
     static constexpr ve::Vec2 kNextArrowAt{590, 250};
     static constexpr ve::Vec2 kPreviousArrowAt{50, 250};
     // Where a mask stamp lands relative to the stroke point, by mask tool (1, 3, 5).
-    static ve::Vec2 strokeOffset(int tool);
+    static ve::Vec2 strokeOffset(int tool) { return spa::strokeOffset(tool); }
 
 private:
     // --- Building ---
     void buildFace();
+    void buildFaceTools();
     void buildEffects();
     void buildPanel();
+    void buildPanelTools();
+    void buildPanelSlices();
     void buildClock();
 
     // --- Touch began, case by case ---
@@ -135,62 +141,45 @@ private:
     bool tapPanelSlice(const ve::Vec2& p, int which);
     bool tapMaskBrush(const ve::Vec2& p);
     bool tapIcon(const ve::Vec2& p);
-    void pickMask(int tool, const ve::Vec2& p);
+    // `tool` in hand, picked at p.
+    void pickUp(spa::ToolId tool, const ve::Vec2& p);
+    spa::SpaTool* toolInHand() const;
 
-    // --- Touch moved, by tool ---
-    void moveMask(const ve::Vec2& p);
-    void paintStroke();
-    void markCheckpoints();
-    void finishMask();
-    void moveShower(const ve::Vec2& p);
-    void moveBrowTool(const ve::Vec2& p);
-    void pluck(ve::Sprite* brow);
-    void movePimpleTool(const ve::Vec2& p);
-    void moveSteamer(const ve::Vec2& p);
-    void moveSlice(const ve::Vec2& p);
-    bool landSlice(ve::Sprite* slice, int eye);
-    void releaseSlice();
-    void resetCucumbers();
+    // --- The clock ---
+    void startClockHands();
+    void slicesBackAfterClock();
 
-    // --- Small steps ---
-    void setProbe(float scale, const ve::Vec2& at);
-    bool probeHits(const ve::Node* target) const;
-    void park(ve::Node* node);
-    // Off screen and no longer emitting.
-    void parkEmitter(ve::ParticleSystem* emitter);
-    void setDone(int tool) { done_[tool - 1] = 1; }
+    // --- What the tools ask of the scene ---
+    void putDown() override { tool_ = spa::kNoTool; }
+    void markDone(spa::ToolId tool) override { done_[tool - 1] = 1; }
+    void finish(spa::ToolId tool) override;
+    void sparkle() override { showToolParticle(); }
+    void pimpleBurst() override { pimple_partical(); }
+    void startClock() override { visibleClock(true); }
+    void retakeSnapshot() override { resetTexture(); }
+    void startShowerSound() override;
+    void forgetShowerSound() override { showerEffect_ = 0; }
+    void endRubSoundSoon() override;
+    void endPluckCooldownSoon() override;
+    void blockTouches(float seconds) override { setToucheOff(seconds); }
+    ve::Vec2 inParentOf(const ve::Node* node, const ve::Vec2& p) const override;
+
     void stopShowerSound();
     // The scene's last touch in this layer's space.
     ve::Vec2 lastTouchPoint(const std::vector<ve::Touch*>& touches) const;
 
     SettingPanel* settingPanel_ = nullptr;
+    spa::SpaParts parts_;
+    std::vector<std::unique_ptr<spa::SpaTool>> tools_;  // the table's, then the two slices
 
     ve::Sprite* background_ = nullptr;
     ve::Sprite* face_ = nullptr;
-    std::array<ve::Sprite*, 2> brows_{};
-    std::array<ve::Sprite*, kPimpleCount> pimples_{};
-    std::array<ve::Sprite*, 2> dirt_{};
-    ve::Sprite* mask_ = nullptr;
-    ve::RenderTexture* snapshot_ = nullptr;
-    ve::Sprite* waterDrops_ = nullptr;
-    ve::Sprite* brush_ = nullptr;
-    ve::Sprite* probe_ = nullptr;
-    ve::Sprite* fallingHair_ = nullptr;
-    std::array<ve::Sprite*, kCheckpointCount> checkpoints_{};
-    ve::ParticleSystem* toolSparkle_ = nullptr;
-    ve::ParticleSystem* pimpleBurst_ = nullptr;
-    ve::ParticleSystem* showerSpray_ = nullptr;
-    ve::ParticleSystem* steam_ = nullptr;
     ve::ParticleSystem* completeBurst_ = nullptr;
 
     ve::Node* container_ = nullptr;
     std::array<ve::Node*, kPageCount> pages_{};
     ve::Sprite* nextArrow_ = nullptr;
     ve::Sprite* previousArrow_ = nullptr;
-    std::array<ve::Sprite*, 11> icons_{};   // [tool]
-    std::array<ve::Sprite*, 11> inHand_{};  // [tool]; [9] is the right slice
-    std::array<ve::Sprite*, 2> panelSlices_{};
-    std::array<ve::Sprite*, 2> sliceImages_{};  // "use_tool_9_1.png", "use_tool_9.png"
 
     ve::LayerColor* clockOverlay_ = nullptr;
     ve::Sprite* clockFace_ = nullptr;
@@ -199,17 +188,8 @@ private:
     ve::Sprite* secondHand_ = nullptr;
 
     int page_ = 0;
-    int tool_ = 0;
-    std::array<unsigned char, 10> done_{};
-    int checkpointsTouched_ = 0;
-    int pimplesRemoved_ = 0;
-    int browProgress_ = 0;
-    int cucumbersPlaced_ = 0;
-    std::array<ve::Vec2, 2> eyeTargets_{kEyeA, kEyeB};
-    ve::Vec2 strokeCurrent_;
-    ve::Vec2 strokePrevious_;
-    bool rubSoundPlaying_ = false;
-    bool pluckCooling_ = false;
+    int tool_ = spa::kNoTool;
+    std::array<unsigned char, spa::kToolCount> done_{};
     bool clockRunning_ = false;
     bool leaving_ = false;
     unsigned showerEffect_ = 0;  // id of the looping shower sound, 0 when none

@@ -1,6 +1,8 @@
 // Base layer: reference counting, geometry, the seeded random source, logs and atomic files.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -130,6 +132,58 @@ TEST_F(FilesTest, AtomicWriteReplacesAndLeavesNoTemporary) {
 }
 
 namespace fs = std::filesystem;
+
+// What a killed atomic write leaves ("NAME.tmp-PID-N" of a process that is gone) goes when the
+// writable folder is set at start; everything else stays: other names, a live writer's
+// temporaries, what is not a regular file, what is in subfolders.
+TEST_F(FilesTest, SettingTheWritableFolderRemovesOnlyLeftoversOfDeadWriters) {
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);
+    const std::string dead = std::to_string(child);
+    const std::string live = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    auto make = [&](const std::string& name) { std::ofstream(dir_ / name) << "x"; };
+    const std::vector<std::string> gone = {"Drawing_Photo_1.png.tmp-" + dead + "-3050334",
+                                           "Saved_Image.png.tmp-" + dead + "-1",
+                                           "ve_store.db.tmp-" + dead + "-42"};
+    const std::vector<std::string> kept = {"Drawing_Photo_1.png",
+                                           "Drawing_Photo_1.png.tmp-" + live + "-7",
+                                           "Drawing_Photo_1.png.tmp-" + self + "-7",
+                                           ".tmp-" + dead + "-1",
+                                           "a.png.tmp-" + dead,
+                                           "a.png.tmp-" + dead + "-",
+                                           "a.png.tmp-x" + dead + "-1",
+                                           "a.png.tmp-" + dead + "-1b",
+                                           "a.png.tmp-" + dead + "-1.png"};
+    for (const auto& name : gone)
+        make(name);
+    for (const auto& name : kept)
+        make(name);
+    fs::create_directory(dir_ / ("folder.tmp-" + dead + "-1"));
+    fs::create_directory(dir_ / "sub");
+    make("sub/b.png.tmp-" + dead + "-1");
+    fs::create_symlink(dir_ / "Drawing_Photo_1.png", dir_ / ("link.tmp-" + dead + "-1"));
+
+    const std::string saved = FileUtils::instance().getWritablePath();
+    std::vector<std::string> lines;
+    Log::setSink([&](LogLevel, const std::string&, const std::string& m) { lines.push_back(m); });
+    FileUtils::instance().setWritablePath(dir_.string());
+    Log::setSink({});
+    FileUtils::instance().setWritablePath(saved);
+    for (const auto& name : gone)
+        EXPECT_FALSE(fs::exists(dir_ / name)) << name;
+    for (const auto& name : kept)
+        EXPECT_TRUE(fs::exists(dir_ / name)) << name;
+    EXPECT_TRUE(fs::is_directory(dir_ / ("folder.tmp-" + dead + "-1")));
+    EXPECT_TRUE(fs::exists(dir_ / ("sub/b.png.tmp-" + dead + "-1")));
+    EXPECT_TRUE(fs::is_symlink(dir_ / ("link.tmp-" + dead + "-1")));
+    EXPECT_EQ(lines, std::vector<std::string>{
+                         "removed 3 leftover temporary files of interrupted writes in " +
+                         dir_.string() + "/"});
+}
 
 TEST_F(FilesTest, AtomicWriteThroughASymlinkReplacesItsTargetAndKeepsTheLink) {
     const fs::path target = dir_ / "real.bin", link = dir_ / "link.bin";

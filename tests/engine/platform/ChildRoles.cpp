@@ -11,9 +11,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -250,7 +252,146 @@ int storeReadOnly(const std::string& dir) {
     return 0;
 }
 
+// Saved progress the store-at-start roles find: written by the parent with writeSavedProgress.
+bool savedProgressShown(const KeyValueStore& store) {
+    for (int i = 0; i < kSavedKeys; ++i) {
+        if (store.getIntegerForKey(savedKey(i), -1) != savedValue(i))
+            return false;
+    }
+    return true;
+}
+
+// Sets a key, checks that the flush fails while writing is impossible, then (after MAKE_WRITABLE)
+// that the next flush writes it, and that a reopen holds the saved progress and the session's
+// changes. "ok" or the first failure is printed.
+int writesOnceWritable(KeyValueStore& store, CapturedLog& log, const std::string& path,
+                       const std::function<bool()>& makeWritable) {
+    store.setIntegerForKey("session/a", 7);
+    store.deleteValueForKey(savedKey(0));
+    if (store.flush())
+        return say("FAIL flush pretended success"), 1;
+    store.setIntegerForKey("session/b", 8);
+    store.flush();
+    if (!makeWritable())
+        return say(std::string("unsupported making it writable: ") + std::strerror(errno)), 3;
+    if (!store.flush())
+        return say("FAIL flush once writable"), 1;
+    if (!log.contains("can be written again"))
+        return say("FAIL no line for writing again"), 1;
+    store.setIntegerForKey("session/c", 9);
+    if (!store.flush())
+        return say("FAIL a later flush"), 1;
+    store.close();
+    if (!store.open(path))
+        return say("FAIL reopen"), 1;
+    if (store.hasKey(savedKey(0)))
+        return say("FAIL a deletion of the session lost"), 1;
+    for (int i = 1; i < kSavedKeys; ++i) {
+        if (store.getIntegerForKey(savedKey(i), -1) != savedValue(i))
+            return say("FAIL saved key lost: " + savedKey(i)), 1;
+    }
+    if (store.getIntegerForKey("session/a") != 7 || store.getIntegerForKey("session/b") != 8 ||
+        store.getIntegerForKey("session/c") != 9)
+        return say("FAIL a session key lost"), 1;
+    if (store.integrityCheck() != "ok")
+        return say("FAIL integrity"), 1;
+    say("ok");
+    return 0;
+}
+
+// "DIR": the store's file stays writable but its folder is read-only (so the WAL cannot be
+// made): the folder is bind-mounted read-only over itself and the file, through a descriptor
+// opened before, bind-mounted back over its own name. The saved progress must show, with one
+// log line; once the mounts are gone the session's changes are written.
+int storeReadOnlyFolder(const std::string& dir) {
+    std::string why;
+    if (!privateMounts(why))
+        return say("unsupported " + why), 3;
+    const std::string path = dir + "/ve_store.db";
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return say("FAIL no store file"), 1;
+    const std::string fdPath = "/proc/self/fd/" + std::to_string(fd);
+    if (::mount(dir.c_str(), dir.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount(nullptr, dir.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0 ||
+        ::mount(fdPath.c_str(), path.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+        return say(std::string("unsupported ") + std::strerror(errno)), 3;
+    }
+    ::close(fd);
+    if (::access(path.c_str(), W_OK) != 0 ||
+        ::open((dir + "/probe").c_str(), O_CREAT | O_WRONLY, 0644) >= 0)
+        return say("unsupported the file is not writable in a read-only folder"), 3;
+    CapturedLog log;
+    KeyValueStore store;
+    if (store.open(path))
+        return say("FAIL open claimed to be writable"), 1;
+    if (log.count("cannot be written") != 1)
+        return say("FAIL the open not told in one line"), 1;
+    if (!savedProgressShown(store))
+        return say("FAIL saved progress not shown"), 1;
+    return writesOnceWritable(store, log, path, [&] {
+        return ::umount2(path.c_str(), 0) == 0 && ::umount2(dir.c_str(), 0) == 0;
+    });
+}
+
+// "DIR|KB": the store the parent left in DIR is copied onto a fresh 256 KiB tmpfs there, which
+// is then filled to leave KB kilobytes free before the store opens. The saved progress must
+// show; once the filler is gone the session's changes are written.
+int storeFullAtStart(const std::string& arg) {
+    auto parts = split(arg, '|');
+    if (parts.size() != 2)
+        return 2;
+    const std::string& dir = parts[0];
+    const long freeBytes = std::atol(parts[1].c_str()) * 1024;
+    const std::string path = dir + "/ve_store.db";
+    std::string bytes;
+    {
+        int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return say("FAIL no store file"), 1;
+        char buf[4096];
+        ssize_t n;
+        while ((n = ::read(fd, buf, sizeof buf)) > 0)
+            bytes.append(buf, static_cast<size_t>(n));
+        ::close(fd);
+    }
+    std::string why;
+    if (!privateMounts(why) || ::mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=256k") != 0)
+        return say("unsupported " + (why.empty() ? std::string(std::strerror(errno)) : why)), 3;
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        return say("FAIL copying the store"), 1;
+    ::close(fd);
+    const std::string filler = dir + "/filler";
+    fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::vector<char> chunk(4096, 'x');
+    off_t size = 0;
+    ssize_t n;
+    while ((n = ::write(fd, chunk.data(), chunk.size())) > 0)
+        size += n;
+    if (::ftruncate(fd, std::max<off_t>(0, size - freeBytes)) != 0)
+        return say("FAIL shrinking the filler"), 1;
+    ::close(fd);
+    CapturedLog log;
+    KeyValueStore store;
+    if (store.open(path)) {
+        // Enough room for the WAL after all: writable, and the progress is there.
+        if (!savedProgressShown(store))
+            return say("FAIL saved progress not shown"), 1;
+        return say("ok writable"), 0;
+    }
+    if (log.count("cannot be written") != 1)
+        return say("FAIL the open not told in one line"), 1;
+    if (!savedProgressShown(store))
+        return say("FAIL saved progress not shown"), 1;
+    return writesOnceWritable(store, log, path, [&] { return ::unlink(filler.c_str()) == 0; });
+}
+
 int runRole(const std::string& role, const std::string& arg) {
+    if (role == kRoleReadOnlyFolder)
+        return storeReadOnlyFolder(arg);
+    if (role == kRoleFullAtStart)
+        return storeFullAtStart(arg);
     if (role == kRoleStoreWriter)
         return storeWriter(arg);
     if (role == kRoleFullDisk)

@@ -10,6 +10,17 @@ namespace ve::test {
 inline constexpr const char* kRoleStoreWriter = "store-writer";
 inline constexpr const char* kRoleFullDisk = "store-full-disk";
 inline constexpr const char* kRoleReadOnly = "store-read-only";
+inline constexpr const char* kRoleReadOnlyFolder = "store-read-only-folder";
+inline constexpr const char* kRoleFullAtStart = "store-full-at-start";
+
+// The saved progress the store-at-start roles expect: kSavedKeys int keys.
+inline constexpr int kSavedKeys = 40;
+inline std::string savedKey(int i) {
+    return "saved/" + std::to_string(i);
+}
+inline int savedValue(int i) {
+    return 4242 + i;
+}
 
 // Keys of the writer's "keys" mode: key k is flushed after its int (and, every third, float).
 inline std::string writerIntKey(int k) {

@@ -434,6 +434,7 @@ TEST_F(KeyValueStoreTest, DamagedFileIsReportedMovedAsideAndReplaced) {
         ASSERT_EQ(reports.size(), 1u);
         EXPECT_EQ(log.lines().size(), 1u);
         EXPECT_NE(reports[0].find(path + ".corrupt-1"), std::string::npos) << reports[0];
+        EXPECT_EQ(reports[0].find('\n'), std::string::npos) << "one line: " << reports[0];
         // The damaged bytes are kept as they were; the fresh store starts empty and works.
         EXPECT_EQ(readFile(path + ".corrupt-1"), c.bytes);
         EXPECT_TRUE(store.entries().empty());
@@ -481,13 +482,17 @@ TEST_F(KeyValueStoreTest, FileSqliteWillNotWriteIsReplacedKeepingWhatItHeld) {
 }
 
 // Neither an empty file (what a kill during the very first open can leave) nor a WAL torn by a
-// crash is damage: the first is a fresh store, the second is ignored from the torn frame on.
+// crash is damage: the first is a fresh store, told in one line, the second is ignored from the
+// torn frame on.
 TEST_F(KeyValueStoreTest, EmptyFileAndTornWalAreNotDamage) {
     writeFile(dbPath(), "");
     {
         KeyValueStore store;
         EXPECT_TRUE(store.open(dbPath()));
         EXPECT_FALSE(store.recoveredFromDamage());
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.matching(dbPath() + " is empty (0 bytes").size(), 1u);
+        log.clear();
         store.setIntegerForKey("a", 1);
         EXPECT_TRUE(store.flush());
     }
@@ -571,6 +576,31 @@ TEST_F(KeyValueStoreTest, ReadOnlyDiskKeepsTheValuesReadableAndMakesFlushFail) {
     EXPECT_EQ(readFile(dbPath()), before);
     for (const auto& entry : fs::directory_iterator(dir.path())) {
         EXPECT_EQ(entry.path().string().find(".corrupt"), std::string::npos);
+    }
+}
+
+void writeSavedProgress(const std::string& path) {
+    KeyValueStore store;
+    ASSERT_TRUE(store.open(path));
+    KeyValueStore::Batch batch(store);
+    for (int i = 0; i < test::kSavedKeys; ++i)
+        store.setIntegerForKey(test::savedKey(i), test::savedValue(i));
+}
+
+// A writable store in a folder that is not: the saved progress shows, and once the folder is
+// writable again the session's changes are saved on top of it.
+TEST_F(KeyValueStoreTest, ReadOnlyFolderShowsTheSavedProgressAndWritesOnceItCan) {
+    writeSavedProgress(dbPath());
+    runDiskChild(test::kRoleReadOnlyFolder, dir.path(), true);
+}
+
+// A disk full before the store opens (0, 4 and 16 KiB free): the same, once space comes back.
+TEST_F(KeyValueStoreTest, DiskFullAtStartShowsTheSavedProgressAndWritesOnceSpaceIsBack) {
+    for (const char* freeKb : {"0", "4", "16"}) {
+        SCOPED_TRACE(std::string(freeKb) + " KiB free");
+        ScratchDir folder;
+        writeSavedProgress(folder.file("ve_store.db"));
+        runDiskChild(test::kRoleFullAtStart, folder.path() + "|" + freeKb, true);
     }
 }
 

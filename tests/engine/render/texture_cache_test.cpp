@@ -85,6 +85,49 @@ TEST_F(TextureCacheTest, MissingImageIsReportedOnceAndGetsThePlaceholder) {
     EXPECT_EQ(count("missing asset nope.png"), 1);
 }
 
+// A damaged image is told in one line naming the file and saying what is wrong with it, in
+// libpng's words where libpng found it.
+TEST_F(TextureCacheTest, ADamagedImageIsLoggedInOneLineWithTheReason) {
+    std::vector<uint8_t> good = *Image(40, 40, {10, 20, 30, 255}).encodePng();
+    std::vector<uint8_t> truncated(good.begin(), good.begin() + good.size() / 2);
+    std::vector<uint8_t> flipped = good;
+    flipped[flipped.size() - 20] ^= 0x5a;  // inside the last IDAT: its CRC no longer holds
+    struct Case {
+        const char* file;
+        std::vector<uint8_t> bytes;
+        const char* reason;
+    };
+    std::vector<Case> cases = {
+        {"text.png",
+         {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g', '!'},
+         "not a PNG file (no PNG signature)"},
+        {"tiny.png", {0x89, 'P', 'N'}, "not a PNG file (3 bytes)"},
+        {"half.png", truncated, "bad PNG data: libpng: "},
+        {"flipped.png", flipped, "bad PNG data: libpng: "},
+    };
+    // Without a GL context only the header is read: the damage past it is left out then.
+    auto surface = HeadlessSurface::create(8, 8);
+    if (!surface)
+        cases.resize(2);
+    TextureCache& cache = TextureCache::instance();
+    cache.setDecodeWhenDrawn(false);  // decoded at once, where a context is
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::ofstream out((dir_ / c.file).string(), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(c.bytes.data()),
+                  static_cast<std::streamsize>(c.bytes.size()));
+        out.close();
+        lines_.clear();
+        EXPECT_EQ(cache.addImage(c.file), cache.placeholder());
+        ASSERT_EQ(lines_.size(), 1u) << testing::PrintToString(lines_);
+        const std::string head = "cannot load image " + (dir_ / c.file).string() + ": " + c.reason;
+        EXPECT_EQ(lines_[0].rfind(head, 0), 0u) << lines_[0];
+        if (std::string(c.reason).ends_with("libpng: ")) {
+            EXPECT_GT(lines_[0].size(), head.size()) << "libpng's own words follow";
+        }
+    }
+}
+
 TEST_F(TextureCacheTest, UnreadableImageIsReadAndLoggedOnceAndGetsThePlaceholder) {
     TextureCache& cache = TextureCache::instance();
     EXPECT_EQ(cache.addImage("broken.png"), cache.placeholder());

@@ -19,6 +19,7 @@
 #include "game/services/helper_class.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/game/GameHarness.h"
+#include "tests/support/game/StandInPopup.h"
 
 namespace {
 
@@ -73,15 +74,7 @@ public:
     bool init() override { return false; }
 };
 
-// Stands in for the menus' rate popup.
-class StandInPopup : public ve::Layer {
-public:
-    VE_CREATE_FUNC(StandInPopup)
-    bool init() override {
-        isReviewRunning = 1;
-        return Layer::init();
-    }
-};
+using vp::test::StandInPopup;
 
 class SceneFrameTest : public testing::Test {
 protected:

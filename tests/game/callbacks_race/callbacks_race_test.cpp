@@ -27,6 +27,7 @@
 #include "game/menus/Main_Scrren.h"
 #include "game/menus/SettingPanel.h"
 #include "game/phases/dressup_photo/Dressup_View.h"
+#include "game/services/CallbackQueue.h"
 #include "host/AdPlugin.h"
 #include "host/NativeMethods.h"
 #include "tests/support/game/GameHarness.h"
@@ -253,6 +254,50 @@ TEST(CallbacksRace, FourHostThreadsAgainstAWholePlay) {
     const float ratio = h.store().getFloatForKey(saved_keys::kAdScaleRatio);
     EXPECT_TRUE(ratio > 0.0f && ratio <= 1.0f) << ratio;
     EXPECT_TRUE(h.unknownAssets().empty());
+}
+
+// Eight host threads calling unpaced, as a flooding host does, while the game plays its frames
+// (ThreadSanitizer checks the queue under that load): the queue never holds more than its
+// limit, each frame runs at most its share, and the game keeps playing its scenes.
+TEST(CallbacksRace, EightUnpacedHostThreadsNeverOverfillTheQueue) {
+    GameHarness::Options options;
+    options.echoLevel = ve::LogLevel::Error;
+    GameHarness h(options);
+    ASSERT_TRUE(h.launch());
+    std::atomic<bool> stop{false};
+    std::atomic<int> calls{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&, t] {
+            static const char* const kVoid[] = {"rewardAdSuccessCallback",
+                                                "rewardAdFailedCallback",
+                                                "resetviewscale1",
+                                                "volumeOff",
+                                                "volumeOn",
+                                                "saveShareCallback"};
+            vp::host::NativeMethods& natives = vp::host::NativeMethods::shared();
+            for (unsigned i = static_cast<unsigned>(t); !stop.load(); ++i) {
+                if (i % 7 == 6)
+                    natives.callFloat("resetviewscale", static_cast<float>(i % 200));
+                else
+                    natives.callVoid(kVoid[i % 7]);
+                ++calls;
+            }
+        });
+    size_t most = 0;
+    for (int f = 0; f < 300; ++f) {
+        h.frames(1);
+        most = std::max(most, CallbackQueue::instance().size());
+    }
+    h.advance(4.0f);  // the splash hands over to the title meanwhile
+    stop = true;
+    for (std::thread& t : threads)
+        t.join();
+    h.frames(static_cast<int>(CallbackQueue::kLimit / CallbackQueue::kPerFrame) + 1);
+    EXPECT_GT(calls.load(), 0);
+    EXPECT_LE(most, CallbackQueue::kLimit);
+    EXPECT_EQ(CallbackQueue::instance().size(), 0u);
+    EXPECT_NE(running<Main_Scrren>(h), nullptr) << "the game played on";
 }
 
 }  // namespace

@@ -14,12 +14,18 @@ namespace {
 
 using namespace contest_test;
 
+// Launched for the contest, then judges scene J entered directly; null when it is not running.
+template <class J>
+J* openJudges(GameHarness& h) {
+    launchForContest(h);
+    enter(h, [] { return J::createScene(); });
+    return running<J>(h);
+}
+
 template <class J>
 void popupDropsInAboveThePanel() {
     GameHarness h;
-    launchForContest(h);
-    enter(h, [] { return J::createScene(); });
-    auto* judges = running<J>(h);
+    auto* judges = openJudges<J>(h);
     ASSERT_NE(judges, nullptr);
     EXPECT_NE(h.findImage("Judges_bg.png"), nullptr);
     EXPECT_NE(h.findImage("Judges_Main.png"), nullptr);
@@ -58,9 +64,7 @@ TEST(Judges, TheCountdownPopupDropsInTheSameWay) {
 
 TEST(Judges, TheButtonAnswersOncePerSceneEvenWhenTheGateOpensBeforeTheFade) {
     GameHarness h;
-    launchForContest(h);
-    enter(h, [] { return Judge_View::createScene(); });
-    auto* judges = running<Judge_View>(h);
+    auto* judges = openJudges<Judge_View>(h);
     ASSERT_NE(judges, nullptr);
     h.advance(2.05f);
     clearSounds();
@@ -86,9 +90,7 @@ TEST(Judges, TheButtonAnswersOncePerSceneEvenWhenTheGateOpensBeforeTheFade) {
 
 TEST(Judges, ATapBesideTheButtonDoesNothing) {
     GameHarness h;
-    launchForContest(h);
-    enter(h, [] { return Judge_View::createScene(); });
-    auto* judges = running<Judge_View>(h);
+    auto* judges = openJudges<Judge_View>(h);
     ASSERT_NE(judges, nullptr);
     h.advance(2.05f);
     h.tap({320, 700});

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "apps/velvet/Inspect.h"
+#include "apps/inspect/Inspect.h"
 #include "engine/base/FileUtils.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/Label.h"
@@ -41,7 +41,7 @@ TEST(Inspect, NumbersHaveUpToSevenSignificantDigits) {
          {Case{320, "320"}, Case{-250, "-250"}, Case{0, "0"}, Case{-0.0, "0"}, Case{1.05f, "1.05"},
           Case{0.9f, "0.9"}, Case{1.0f - 96.0f / 1136.0f, "0.915493"}, Case{2.0 / 3.0, "0.6666667"},
           Case{12345678, "1.234568e+07"}, Case{1e-5, "1e-05"}}) {
-        EXPECT_EQ(velvet::formatNumber(c.value), c.text) << c.value;
+        EXPECT_EQ(inspect::formatNumber(c.value), c.text) << c.value;
     }
 }
 
@@ -51,23 +51,23 @@ TEST(Inspect, ClassNamesDropTheirNamespaces) {
     ve::RefPtr<ve::Node> scene(ve::Scene::createWithSize(ve::Size(640, 1136)));
     LocalLayer local;
     outer::inner::Holder<ve::Sprite> holder;
-    EXPECT_EQ(velvet::className(*sprite), "Sprite");
-    EXPECT_EQ(velvet::className(*scene), "Scene");
-    EXPECT_EQ(velvet::className(local), "LocalLayer");
+    EXPECT_EQ(inspect::className(*sprite), "Sprite");
+    EXPECT_EQ(inspect::className(*scene), "Scene");
+    EXPECT_EQ(inspect::className(local), "LocalLayer");
     // Namespaces inside template arguments stay: they are part of the class.
-    EXPECT_EQ(velvet::className(holder), "Holder<ve::Sprite>");
+    EXPECT_EQ(inspect::className(holder), "Holder<ve::Sprite>");
 }
 
 TEST(Inspect, TheSceneLayerIsTheFirstChildInDrawingOrder) {
     DrainPool drain;
     ve::RefPtr<ve::Scene> scene(ve::Scene::createWithSize(ve::Size(640, 1136)));
-    EXPECT_EQ(velvet::sceneLayerName(nullptr), "none");
-    EXPECT_EQ(velvet::sceneLayerName(scene.get()), "none");
+    EXPECT_EQ(inspect::sceneLayerName(nullptr), "none");
+    EXPECT_EQ(inspect::sceneLayerName(scene.get()), "none");
     auto* popup = new LocalLayer();
     popup->autorelease();
     scene->addChild(popup, 5000);
     scene->addChild(ve::Layer::create());
-    EXPECT_EQ(velvet::sceneLayerName(scene.get()), "Layer");
+    EXPECT_EQ(inspect::sceneLayerName(scene.get()), "Layer");
 }
 
 class InspectTree : public ::testing::Test {
@@ -104,7 +104,7 @@ TEST_F(InspectTree, ListsEveryNodeDepthFirstWithItsFields) {
     shine->setPosition(365, 555);
     layer->addChild(shine, 100);
 
-    std::vector<std::string> lines = velvet::treeLines(scene.get());
+    std::vector<std::string> lines = inspect::treeLines(scene.get());
     std::vector<std::string> expected = {
         "Scene x=0 y=0 sx=1 sy=1 rot=0 opacity=255 visible=1 tag=-1 name= z=0 gz=0 "
         "box=0,0,640,1136",
@@ -140,7 +140,7 @@ TEST_F(InspectTree, BoxesGoThroughEveryAncestorAndTheBannerSquash) {
     thumb->setColor(ve::Color3B(128, 128, 128));  // a locked, greyed thumbnail
     panel->addChild(thumb);
 
-    std::vector<std::string> lines = velvet::treeLines(scene.get());
+    std::vector<std::string> lines = inspect::treeLines(scene.get());
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(fromBox(lines[0]), "box=0,284,640,852");
     EXPECT_EQ(fromBox(lines[1]), "box=100,384,100,384");
@@ -159,7 +159,7 @@ TEST_F(InspectTree, LabelsShowTheirTextEscapedAndHueSpritesTheirHue) {
     hue->setHue(1.5f);
     scene->addChild(hue);
 
-    std::vector<std::string> lines = velvet::treeLines(scene.get());
+    std::vector<std::string> lines = inspect::treeLines(scene.get());
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_NE(lines[1].find(" text=\"0:0\\\"9 \\\\ s\\nnext\""), std::string::npos) << lines[1];
     EXPECT_EQ(lines[1].find(" color="), std::string::npos) << "a label is no sprite";
@@ -181,7 +181,7 @@ TEST(Inspect, StoreLinesShowEachTypeInItsForm) {
         "AdScaleRatio = 0.915493", "BestScore = 0",      "Dressup_0_1 = false",
         "isMusicOn = true",        "Total_Chips = -200", "Tint = 0.1",
     };
-    EXPECT_EQ(velvet::storeLines(entries), expected);
+    EXPECT_EQ(inspect::storeLines(entries), expected);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "engine/platform/KeyValueStore.h"
 #include "game/app/SavedKeys.h"
+#include "tests/game/runner/RunVelvet.h"
 #include "tests/support/KillRuns.h"
 
 namespace {
@@ -50,32 +51,11 @@ struct KilledRun {
 // `afterMarkers` (well before the script's end).
 KilledRun runAndKill(const std::string& dataDir, int afterMarkers, int afterMs) {
     KilledRun run;
-    int in[2], out[2];
-    if (pipe(in) != 0 || pipe(out) != 0) {
-        ADD_FAILURE() << "pipe";
+    const runner_test::VelvetChild child = runner_test::startVelvet(
+        {"--headless", "--data-dir", dataDir, "--seed", "1", "--script", "-"}, {"VE_DRAWING=off"},
+        /*discardErr=*/true);
+    if (child.pid < 0)
         return run;
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        int devnull = ::open("/dev/null", O_WRONLY);
-        dup2(devnull, 2);
-        for (int fd : {in[0], in[1], out[0], out[1], devnull})
-            close(fd);
-        setenv("VE_DRAWING", "off", 1);
-        std::string exe = VELVET_EXE;
-        std::vector<std::string> args = {exe,      "--headless", "--data-dir", dataDir,
-                                         "--seed", "1",          "--script",   "-"};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
     const std::string text = script();
     // The script is small enough for the pipe's buffer, or written while velvet reads it.
     size_t written = 0;
@@ -91,40 +71,40 @@ KilledRun runAndKill(const std::string& dataDir, int afterMarkers, int afterMs) 
             pending.erase(0, nl + 1);
         }
     };
-    pollfd fds[2] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}};
+    pollfd fds[2] = {{child.in, POLLOUT, 0}, {child.out, POLLIN, 0}};
     bool outOpen = true;
     while (outOpen && Clock::now() < deadline) {
         if (poll(fds, 2, 20) < 0)
             break;
         if (fds[0].fd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t n = write(in[1], text.data() + written, text.size() - written);
+            ssize_t n = write(child.in, text.data() + written, text.size() - written);
             if (n > 0)
                 written += static_cast<size_t>(n);
             if (n <= 0 || written == text.size()) {
-                close(in[1]);
+                close(child.in);
                 fds[0].fd = -1;
             }
         }
         if (fds[1].revents & (POLLIN | POLLHUP)) {
             char buffer[4096];
-            ssize_t n = read(out[0], buffer, sizeof buffer);
+            ssize_t n = read(child.out, buffer, sizeof buffer);
             if (n <= 0)
                 outOpen = false;
             else
                 count(buffer, n);
         }
     }
-    run.killed = ::kill(pid, SIGKILL) == 0;
+    run.killed = ::kill(child.pid, SIGKILL) == 0;
     int status = 0;
-    waitpid(pid, &status, 0);
+    waitpid(child.pid, &status, 0);
     run.killed = run.killed && WIFSIGNALED(status);
     // Lines written before the kill still count: their taps were handled.
     char buffer[4096];
-    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t n; (n = read(child.out, buffer, sizeof buffer)) > 0;)
         count(buffer, n);
     if (fds[0].fd >= 0)
-        close(in[1]);
-    close(out[0]);
+        close(child.in);
+    close(child.out);
     return run;
 }
 

@@ -28,6 +28,7 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/render/Image.h"
 #include "game/services/CommanBridge.h"
+#include "tests/game/runner/RunVelvet.h"
 
 namespace {
 
@@ -36,21 +37,10 @@ using velvet::ScriptRunner;
 using velvet::Session;
 
 std::string tempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "velvet-session-XXXXXX").string();
-    std::vector<char> buffer(pattern.begin(), pattern.end());
-    buffer.push_back('\0');
-    if (!::mkdtemp(buffer.data()))
-        return {};
-    return std::string(buffer.data()) + "/";
+    return runner_test::tempFolder("velvet-session");
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
+using runner_test::lines;
 
 class SessionScript : public ::testing::Test {
 protected:

@@ -16,110 +16,21 @@
 #include <string>
 #include <vector>
 
+#include "tests/game/runner/RunVelvet.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs velvet with `args`, feeding `input` on standard input; `env` entries ("NAME=value", or
-// "NAME" to remove it) change the inherited environment.
-Outcome runVelvet(const std::vector<std::string>& args, const std::string& input,
-                  const std::vector<std::string>& env = {}) {
-    int in[2], out[2], err[2];
-    if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) {
-        ADD_FAILURE() << "pipe";
-        return {};
-    }
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(in[0], 0);
-        dup2(out[1], 1);
-        dup2(err[1], 2);
-        for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]})
-            close(fd);
-        for (const std::string& e : env) {
-            size_t eq = e.find('=');
-            if (eq == std::string::npos)
-                unsetenv(e.c_str());
-            else
-                setenv(e.substr(0, eq).c_str(), e.substr(eq + 1).c_str(), 1);
-        }
-        std::vector<char*> argv;
-        std::string exe = VELVET_EXE;
-        argv.push_back(exe.data());
-        std::vector<std::string> copy = args;
-        for (std::string& a : copy)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(exe.c_str(), argv.data());
-        _exit(127);
-    }
-    close(in[0]);
-    close(out[1]);
-    close(err[1]);
-    size_t written = 0;
-    Outcome outcome;
-    pollfd fds[3] = {{in[1], POLLOUT, 0}, {out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
-    int open = 2;
-    if (input.empty()) {
-        close(in[1]);
-        fds[0].fd = -1;
-    }
-    while (open > 0) {
-        if (poll(fds, 3, 120000) <= 0)
-            break;
-        if (fds[0].fd >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            ssize_t n = write(in[1], input.data() + written, input.size() - written);
-            if (n > 0)
-                written += static_cast<size_t>(n);
-            if (n <= 0 || written == input.size()) {
-                close(in[1]);
-                fds[0].fd = -1;
-            }
-        }
-        for (int i = 1; i < 3; ++i) {
-            if (fds[i].fd >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
-                char buffer[4096];
-                ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-                if (n <= 0) {
-                    close(fds[i].fd);
-                    fds[i].fd = -1;
-                    --open;
-                } else {
-                    (i == 1 ? outcome.out : outcome.err).append(buffer, static_cast<size_t>(n));
-                }
-            }
-        }
-    }
-    if (fds[0].fd >= 0)
-        close(in[1]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return outcome;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
+using runner_test::lines;
+using runner_test::Outcome;
+using runner_test::runVelvet;
 
 class VelvetExe : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "velvet-exe-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-        folder_ = std::string(buffer.data()) + "/";
+        folder_ = runner_test::tempFolder("velvet-exe");
+        ASSERT_FALSE(folder_.empty());
         const char* assets = std::getenv("VP_ASSET_DIR");
         ASSERT_NE(assets, nullptr) << "run through ctest (VP_ASSET_DIR)";
         assets_ = assets;

@@ -17,6 +17,7 @@
 #include "game/services/GameAudio.h"
 #include "tests/support/CaseNames.h"
 #include "tests/support/game/GameHarness.h"
+#include "tests/support/game/StandInPopup.h"
 #include "vp_settings.h"
 
 namespace {
@@ -25,15 +26,7 @@ using vp::test::AdEvent;
 using vp::test::FromThread;
 using vp::test::GameHarness;
 
-// Stands in for the menus' rate popup: like it, it raises isReviewRunning when it opens.
-class StandInPopup : public ve::Layer {
-public:
-    VE_CREATE_FUNC(StandInPopup)
-    bool init() override {
-        isReviewRunning = 1;
-        return Layer::init();
-    }
-};
+using vp::test::StandInPopup;
 
 class BridgeTest : public testing::Test {
 protected:

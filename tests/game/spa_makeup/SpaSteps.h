@@ -125,4 +125,55 @@ inline void dragSlice(GameHarness& h, int which, ve::Vec2 to) {
     stroke(h, path);
 }
 
+// On page 3: the brow tool picked and held under each brow until both are bare, then let go.
+inline void pluckBothBrows(GameHarness& h, spa_View* spa) {
+    h.press(spa_View::iconAt(7));
+    h.frames(1);
+    pluckBrow(h, spa->getBrow(0)->getPosition(), 11.0f);
+    pluckBrow(h, spa->getBrow(1)->getPosition(), 11.0f);
+    h.release({0, 0});
+    h.frames(1);
+}
+
+// On page 3: the pimple tool picked and taken over the seven pimples in one stroke.
+inline void takeAllPimples(GameHarness& h) {
+    std::vector<ve::Vec2> pimplePath{spa_View::iconAt(8)};
+    for (int i = 0; i < spa_View::kPimpleCount; ++i) {
+        auto part = segment(pimplePath.back(), fingerForPimple(spa_View::pimpleAt(i)), 4);
+        pimplePath.insert(pimplePath.end(), part.begin(), part.end());
+    }
+    stroke(h, pimplePath);
+}
+
+// On page 4: the steamer picked and held over the drops until they are gone.
+inline void steamTheDropsAway(GameHarness& h) {
+    h.press(spa_View::iconAt(10));
+    h.frames(1);
+    wiggle(h, {334, 410}, kRinseMoves);
+    h.release({334, 410});
+    h.frames(1);
+}
+
+// From page 0, the nine tools of pages 1 to 4 worked to their ends (masks 2 and 3 and their
+// showers, the brows, the pimples, the steamer, the slices and the clock run out), then back to
+// page 0, where mask 1 and shower 2 are all that is left.
+inline void workPagesOneToFour(GameHarness& h, spa_View* spa) {
+    turnPage(h);
+    paintWholeMask(h, 3, {225, 254});
+    shower(h, 4, kRinseMoves);
+    turnPage(h);
+    paintWholeMask(h, 5, spa_View::iconAt(5));
+    shower(h, 6, kRinseMoves);
+    turnPage(h);
+    pluckBothBrows(h, spa);
+    takeAllPimples(h);
+    turnPage(h);
+    steamTheDropsAway(h);
+    dragSlice(h, 0, spa_View::kEyeA + ve::Vec2(5, 5));
+    dragSlice(h, 1, spa_View::kEyeB + ve::Vec2(5, 5));
+    h.advance(spa_View::kClockSeconds + 0.1f);
+    for (int i = 0; i < 4; ++i)
+        turnPage(h, false);
+}
+
 }  // namespace spa_test

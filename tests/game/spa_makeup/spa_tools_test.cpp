@@ -25,10 +25,23 @@ void goToPage(GameHarness& h, int page) {
         turnPage(h);
 }
 
-TEST(SpaTools, ARinseOverAnUnpaintedMaskChangesNothing) {
+// Each test starts in a freshly opened spa.
+class SpaScene : public testing::Test {
+protected:
+    void SetUp() override {
+        spa = openSpa(h);
+        ASSERT_NE(spa, nullptr);
+    }
+
     GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
+    spa_View* spa = nullptr;
+};
+class SpaTools : public SpaScene {};
+class SpaCucumber : public SpaScene {};
+class SpaCompletion : public SpaScene {};
+class SpaLeaving : public SpaScene {};
+
+TEST_F(SpaTools, ARinseOverAnUnpaintedMaskChangesNothing) {
     shower(h, 2, 60);
     EXPECT_EQ(spa->getMask()->getOpacity(), 255);
     EXPECT_EQ(spa->getMask()->getTag(), spa_View::kMarkReset);
@@ -36,10 +49,7 @@ TEST(SpaTools, ARinseOverAnUnpaintedMaskChangesNothing) {
     EXPECT_FALSE(spa->isToolDone(2));
 }
 
-TEST(SpaTools, ARinseTakesOneOpacityStepPerMoveWithTheDirtInStep) {
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
+TEST_F(SpaTools, ARinseTakesOneOpacityStepPerMoveWithTheDirtInStep) {
     paintWholeMask(h, 1, spa_View::iconAt(1));
     shower(h, 2, 100);
     EXPECT_EQ(spa->getMask()->getOpacity(), 155);
@@ -54,10 +64,7 @@ TEST(SpaTools, ARinseTakesOneOpacityStepPerMoveWithTheDirtInStep) {
     EXPECT_TRUE(spa->isToolDone(2));
 }
 
-TEST(SpaTools, TheSprayAndTheSteamFlowOnlyWhileTheirToolIsHeld) {
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
+TEST_F(SpaTools, TheSprayAndTheSteamFlowOnlyWhileTheirToolIsHeld) {
     EXPECT_FALSE(spa->getShowerSpray()->isActive());
     h.press(spa_View::iconAt(2));
     h.frames(1);
@@ -81,10 +88,7 @@ TEST(SpaTools, TheSprayAndTheSteamFlowOnlyWhileTheirToolIsHeld) {
     EXPECT_GE(spa->getSteam()->getPositionX(), 9000);
 }
 
-TEST(SpaTools, AMaskFinishedMidStrokeSendsTheBrushToRestWithTheFingerDown) {
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
+TEST_F(SpaTools, AMaskFinishedMidStrokeSendsTheBrushToRestWithTheFingerDown) {
     turnPage(h);
     paintWholeMask(h, 3, {225, 254}, /*release=*/false);
     EXPECT_TRUE(spa->isToolDone(3));
@@ -98,10 +102,7 @@ TEST(SpaTools, AMaskFinishedMidStrokeSendsTheBrushToRestWithTheFingerDown) {
     h.frames(1);
 }
 
-TEST(SpaTools, AStrokeStartsWhereTheFingerWentDown) {
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
+TEST_F(SpaTools, AStrokeStartsWhereTheFingerWentDown) {
     // A first stroke from icon 1 round the right of the face to checkpoint 0, ending there.
     const ve::Vec2 end = fingerForStamp(1, spa_View::checkpointAt(0));
     std::vector<ve::Vec2> path{spa_View::iconAt(1)};
@@ -131,13 +132,10 @@ void PrintTo(const PluckCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SpaBrowTool : public testing::TestWithParam<PluckCase> {};
+class SpaBrowTool : public SpaScene, public testing::WithParamInterface<PluckCase> {};
 
 TEST_P(SpaBrowTool, PlucksAtMostOncePerCooldown) {
     const PluckCase& c = GetParam();
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
     goToPage(h, 3);
     h.press(spa_View::iconAt(7));
     h.frames(1);
@@ -158,10 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PluckCase{"ElevenSeconds", 11.0f, 26}),
     [](const testing::TestParamInfo<PluckCase>& info) { return std::string(info.param.name); });
 
-TEST(SpaTools, BothBrowsPluckedFinishTheBrowTool) {
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
+TEST_F(SpaTools, BothBrowsPluckedFinishTheBrowTool) {
     goToPage(h, 3);
     h.press(spa_View::iconAt(7));
     h.frames(1);
@@ -188,13 +183,10 @@ void PrintTo(const PimpleCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SpaPimpleTool : public testing::TestWithParam<PimpleCase> {};
+class SpaPimpleTool : public SpaScene, public testing::WithParamInterface<PimpleCase> {};
 
 TEST_P(SpaPimpleTool, ReachesTwelveUnitsOnBothAxes) {
     const PimpleCase& c = GetParam();
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
     goToPage(h, 3);
     const ve::Vec2 pimple = spa_View::pimpleAt(2);  // (187, 585), away from the others
     const ve::Vec2 finger = fingerForPimple(pimple - c.off);
@@ -214,10 +206,7 @@ INSTANTIATE_TEST_SUITE_P(Offsets, SpaPimpleTool,
                              return std::string(info.param.name);
                          });
 
-TEST(SpaCucumber, ASliceLetGoShortOfAnEyeGoesBackAndBlocksTouchesForHalfASecond) {
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
+TEST_F(SpaCucumber, ASliceLetGoShortOfAnEyeGoesBackAndBlocksTouchesForHalfASecond) {
     goToPage(h, 4);
     dragSlice(h, 0, {320, 400});
     EXPECT_FALSE(spa->isTouchEnabled());
@@ -232,10 +221,7 @@ TEST(SpaCucumber, ASliceLetGoShortOfAnEyeGoesBackAndBlocksTouchesForHalfASecond)
     EXPECT_EQ(spa->getCurrentTool(), 0);
 }
 
-TEST(SpaCucumber, EachEyeTakesOneSliceAndBothStartTheClock) {
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
+TEST_F(SpaCucumber, EachEyeTakesOneSliceAndBothStartTheClock) {
     goToPage(h, 4);
     dragSlice(h, 1, spa_View::kEyeA + ve::Vec2(5, 5));
     EXPECT_EQ(spa->getSliceImage(1)->getTag(), spa_View::kMarkDone);
@@ -250,10 +236,7 @@ TEST(SpaCucumber, EachEyeTakesOneSliceAndBothStartTheClock) {
     EXPECT_TRUE(spa->isToolDone(9));
 }
 
-TEST(SpaCucumber, TheClockBlocksEveryTouchForSixAndAHalfSeconds) {
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
+TEST_F(SpaCucumber, TheClockBlocksEveryTouchForSixAndAHalfSeconds) {
     goToPage(h, 4);
     dragSlice(h, 0, spa_View::kEyeA + ve::Vec2(5, 5));
     dragSlice(h, 1, spa_View::kEyeB + ve::Vec2(5, 5));
@@ -285,10 +268,7 @@ TEST(SpaCucumber, TheClockBlocksEveryTouchForSixAndAHalfSeconds) {
     EXPECT_EQ(spa->getCurrentPage(), 3);
 }
 
-TEST(SpaCucumber, TheSteamerIconTakesTheSlicesBack) {
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
+TEST_F(SpaCucumber, TheSteamerIconTakesTheSlicesBack) {
     goToPage(h, 4);
     dragSlice(h, 0, spa_View::kEyeA + ve::Vec2(5, 5));
     ASSERT_EQ(spa->getSliceImage(0)->getTag(), spa_View::kMarkDone);
@@ -303,43 +283,22 @@ TEST(SpaCucumber, TheSteamerIconTakesTheSlicesBack) {
     EXPECT_EQ(spa->getSliceImage(1)->getTag(), spa_View::kMarkDone);
 }
 
-TEST(SpaCompletion, ARepeatedFinishSavesAgainAndReopensThePanelWithoutASecondBurst) {
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
+// After a finished phase: the player folds the panel, the phase's key is set back, and a page
+// there and back gives mask 1 back its checkpoints.
+void foldThePanelAndForgetTheFinish(GameHarness& h, SettingPanel* panel) {
+    h.tapNode(panel->getButton(SettingPanel::kMenuButton));
+    h.advance(1.0f);
+    ASSERT_FALSE(panel->isOpen());
+    saved_keys::saveInt(saved_keys::phaseDone(2), 0);
+    turnPage(h);
+    turnPage(h, false);
+}
+
+TEST_F(SpaCompletion, ARepeatedFinishSavesAgainAndReopensThePanelWithoutASecondBurst) {
     // Nine tools first (page 0 left for last), then mask 1 and shower 2 complete the phase.
-    turnPage(h);
-    paintWholeMask(h, 3, {225, 254});
-    shower(h, 4, kRinseMoves);
-    turnPage(h);
-    paintWholeMask(h, 5, spa_View::iconAt(5));
-    shower(h, 6, kRinseMoves);
-    turnPage(h);
-    h.press(spa_View::iconAt(7));
-    h.frames(1);
-    pluckBrow(h, spa->getBrow(0)->getPosition(), 11.0f);
-    pluckBrow(h, spa->getBrow(1)->getPosition(), 11.0f);
-    h.release({0, 0});
-    h.frames(1);
-    std::vector<ve::Vec2> pimplePath{spa_View::iconAt(8)};
-    for (int i = 0; i < spa_View::kPimpleCount; ++i) {
-        auto part = segment(pimplePath.back(), fingerForPimple(spa_View::pimpleAt(i)), 4);
-        pimplePath.insert(pimplePath.end(), part.begin(), part.end());
-    }
-    stroke(h, pimplePath);
-    turnPage(h);
-    h.press(spa_View::iconAt(10));
-    h.frames(1);
-    wiggle(h, {334, 410}, kRinseMoves);
-    h.release({334, 410});
-    h.frames(1);
-    dragSlice(h, 0, spa_View::kEyeA + ve::Vec2(5, 5));
-    dragSlice(h, 1, spa_View::kEyeB + ve::Vec2(5, 5));
-    h.advance(spa_View::kClockSeconds + 0.1f);
+    workPagesOneToFour(h, spa);
     EXPECT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 0)
         << "page 0's tools are still to do";
-    for (int i = 0; i < 4; ++i)
-        turnPage(h, false);
     paintWholeMask(h, 1, spa_View::iconAt(1));
     shower(h, 2, kRinseMoves);
     ASSERT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 1);
@@ -350,13 +309,9 @@ TEST(SpaCompletion, ARepeatedFinishSavesAgainAndReopensThePanelWithoutASecondBur
     // The burst plays out; the player folds the panel and finishes mask 1 once more.
     h.advance(6.0f);
     ASSERT_FALSE(spa->getCompletionBurst()->isActive());
-    h.tapNode(panel->getButton(SettingPanel::kMenuButton));
-    h.advance(1.0f);
-    ASSERT_FALSE(panel->isOpen());
-    saved_keys::saveInt(saved_keys::phaseDone(2), 0);
-    // A page there and back gives mask 1 back its checkpoints.
-    turnPage(h);
-    turnPage(h, false);
+    foldThePanelAndForgetTheFinish(h, panel);
+    if (HasFatalFailure())
+        return;
     paintWholeMask(h, 1, spa_View::iconAt(1));
     EXPECT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 1);
     EXPECT_TRUE(panel->isOpen());
@@ -364,12 +319,90 @@ TEST(SpaCompletion, ARepeatedFinishSavesAgainAndReopensThePanelWithoutASecondBur
     EXPECT_EQ(spa->getBackground()->getOpacity(), 254);
 }
 
-TEST(SpaCompletion, RoughlyOneFinishedToolInEightGetsNoPraise) {
+size_t praisesPlayed() {
+    size_t n = 0;
+    for (const std::string& file : menus_test::effectsPlayed())
+        if (file.rfind("appritation_", 0) == 0)
+            ++n;
+    return n;
+}
+
+// Mask 1 picked on its icon and painted over checkpoints 0 to 23 in one stroke, the finger kept
+// down on checkpoint 23; returns where the finger is.
+ve::Vec2 paintAllButTheLastCheckpoint(GameHarness& h) {
+    std::vector<ve::Vec2> path{spa_View::iconAt(1)};
+    for (int i = 0; i < spa_View::kCheckpointCount - 1; ++i) {
+        auto part = segment(path.back(), fingerForStamp(1, spa_View::checkpointAt(i)), 30);
+        path.insert(path.end(), part.begin(), part.end());
+    }
+    stroke(h, path, /*release=*/false);
+    return path.back();
+}
+
+// The same finger on to the last checkpoint, then let go.
+void paintTheLastCheckpoint(GameHarness& h, ve::Vec2 from) {
+    const ve::Vec2 to = fingerForStamp(1, spa_View::checkpointAt(spa_View::kCheckpointCount - 1));
+    for (const ve::Vec2& p : segment(from, to, 30)) {
+        h.move(p);
+        h.frames(1);
+    }
+    h.release(to);
+    h.frames(1);
+}
+
+TEST_F(SpaCompletion, AMaskWithOneCheckpointLeftIsNotFinishedUntilThatOneIsPainted) {
+    workPagesOneToFour(h, spa);
+    ASSERT_EQ(spa->getCurrentPage(), 0);
+    const int key = h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str());
+    ASSERT_EQ(key, 0);
+    constexpr int kLast = spa_View::kCheckpointCount - 1;
+    SettingPanel* panel = spa->getSettingPanel();
+
+    // Twice: the first time mask 1 is a tool still to do, the second time (the phase done, the
+    // panel folded, the key set back) its finish completes the phase again.
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "first finish" : "finish again");
+        menus_test::clearSounds();
+        const ve::Vec2 finger = paintAllButTheLastCheckpoint(h);
+        for (int i = 0; i < kLast; ++i)
+            ASSERT_EQ(spa->getCheckpoint(i)->getTag(), spa_View::kMarkDone) << "checkpoint " << i;
+        ASSERT_EQ(spa->getCheckpoint(kLast)->getTag(), spa_View::kMarkUntouched);
+
+        if (round == 0) {
+            EXPECT_FALSE(spa->isToolDone(1));
+        }
+        EXPECT_EQ(spa->getCurrentTool(), 1) << "the brush is still in hand";
+        EXPECT_NE(spa->getMask()->getTag(), spa_View::kMarkDone);
+        EXPECT_EQ(menus_test::timesPlayed("particle_sparkle.mp3"), 0u) << "no sparkle";
+        EXPECT_EQ(praisesPlayed(), 0u) << "no praise";
+        EXPECT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 0);
+        EXPECT_FALSE(panel->isOpen());
+
+        paintTheLastCheckpoint(h, finger);
+        EXPECT_TRUE(spa->isToolDone(1));
+        EXPECT_EQ(spa->getCurrentTool(), 0);
+        EXPECT_EQ(spa->getMask()->getTag(), spa_View::kMarkDone);
+        EXPECT_EQ(menus_test::timesPlayed("particle_sparkle.mp3"), 1u);
+        if (round == 1) {
+            EXPECT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 1);
+            EXPECT_TRUE(panel->isOpen());
+            break;
+        }
+        EXPECT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 0)
+            << "shower 2 is still to do";
+        shower(h, 2, kRinseMoves);
+        ASSERT_EQ(h.store().getIntegerForKey(saved_keys::phaseDone(2).c_str()), 1);
+        ASSERT_TRUE(panel->isOpen());
+        h.advance(1.0f);
+        foldThePanelAndForgetTheFinish(h, panel);
+        if (HasFatalFailure())
+            return;
+    }
+}
+
+TEST_F(SpaCompletion, RoughlyOneFinishedToolInEightGetsNoPraise) {
     // The praise voice is the lowest three bits of a draw: over many sparkles every voice comes
     // and about an eighth are silent.
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
     ve::AudioEngine::getInstance().clearRecords();
     constexpr int kSparkles = 800;
     for (int i = 0; i < kSparkles; ++i)
@@ -400,10 +433,7 @@ unsigned showerId() {
     return id;
 }
 
-TEST(SpaLeaving, TheLoopingShowerStopsWithTheScene) {
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
+TEST_F(SpaLeaving, TheLoopingShowerStopsWithTheScene) {
     paintWholeMask(h, 1, spa_View::iconAt(1));
     h.press(spa_View::iconAt(2));
     h.frames(1);
@@ -418,10 +448,7 @@ TEST(SpaLeaving, TheLoopingShowerStopsWithTheScene) {
     EXPECT_FALSE(ve::AudioEngine::getInstance().isEffectPlaying(id));
 }
 
-TEST(SpaLeaving, LeavingMidStrokeAndMidPluckLeavesNoJobBehind) {
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
+TEST_F(SpaLeaving, LeavingMidStrokeAndMidPluckLeavesNoJobBehind) {
     // A rub (its 0.5 s "rub_Sound" job pending), then the back key with the finger down.
     h.press(spa_View::iconAt(1));
     h.frames(1);
@@ -450,10 +477,7 @@ TEST(SpaLeaving, LeavingMidStrokeAndMidPluckLeavesNoJobBehind) {
     EXPECT_NE(running<Level_Screen>(h), nullptr);
 }
 
-TEST(SpaLeaving, LeavingDuringTheClockLeavesTheMapWorkingAndRunsNothingLate) {
-    GameHarness h;
-    spa_View* spa = openSpa(h);
-    ASSERT_NE(spa, nullptr);
+TEST_F(SpaLeaving, LeavingDuringTheClockLeavesTheMapWorkingAndRunsNothingLate) {
     goToPage(h, 4);
     dragSlice(h, 0, spa_View::kEyeA + ve::Vec2(5, 5));
     dragSlice(h, 1, spa_View::kEyeB + ve::Vec2(5, 5));

@@ -44,29 +44,15 @@ void playAllTools(GameHarness& h, spa_View* spa) {
 
     // Page 3: both brows plucked, then the seven pimples.
     turnPage(h);
-    h.press(spa_View::iconAt(7));
-    h.frames(1);
-    pluckBrow(h, spa->getBrow(0)->getPosition(), 11.0f);
-    pluckBrow(h, spa->getBrow(1)->getPosition(), 11.0f);
-    h.release({0, 0});
-    h.frames(1);
+    pluckBothBrows(h, spa);
     EXPECT_TRUE(spa->isToolDone(7));
 
-    std::vector<ve::Vec2> pimplePath{spa_View::iconAt(8)};
-    for (int i = 0; i < spa_View::kPimpleCount; ++i) {
-        auto part = segment(pimplePath.back(), fingerForPimple(spa_View::pimpleAt(i)), 4);
-        pimplePath.insert(pimplePath.end(), part.begin(), part.end());
-    }
-    stroke(h, pimplePath);
+    takeAllPimples(h);
     EXPECT_TRUE(spa->isToolDone(8));
 
     // Page 4: the steamer clears the drops, then a slice on each eye starts the clock.
     turnPage(h);
-    h.press(spa_View::iconAt(10));
-    h.frames(1);
-    wiggle(h, {334, 410}, kRinseMoves);
-    h.release({334, 410});
-    h.frames(1);
+    steamTheDropsAway(h);
     EXPECT_TRUE(spa->isToolDone(10));
     EXPECT_EQ(spa->getWaterDrops()->getOpacity(), 0);
 

@@ -1,5 +1,6 @@
-// What the script's inspection commands print: a node's class name, the running scene's node
-// tree and the saved keys, as text lines.
+// The inspections the runner's script commands and the module library print: a node's class
+// name, the running scene's node tree and the saved keys, as text lines. A library of its own
+// (vp_inspect), so the module uses it without depending on the runner.
 #pragma once
 
 #include <string>
@@ -11,7 +12,7 @@ namespace ve {
 class Node;
 }
 
-namespace velvet {
+namespace inspect {
 
 // Up to 7 significant digits, no trailing zeros, "-0" as "0": 320, 0.9154929, 1e+09.
 std::string formatNumber(double value);
@@ -34,4 +35,4 @@ std::vector<std::string> treeLines(const ve::Node* root);
 // with up to 7 significant digits.
 std::vector<std::string> storeLines(const std::vector<ve::KeyValueStore::Entry>& entries);
 
-}  // namespace velvet
+}  // namespace inspect

@@ -1,5 +1,5 @@
 // Class names by demangling the dynamic type, and the tree and store listings.
-#include "apps/velvet/Inspect.h"
+#include "apps/inspect/Inspect.h"
 
 #include <cxxabi.h>
 
@@ -15,7 +15,7 @@
 #include "engine/widgets/ParticleSystem.h"
 #include "game/services/SpriteWithHue.h"
 
-namespace velvet {
+namespace inspect {
 
 std::string formatNumber(double value) {
     char buffer[32];
@@ -175,4 +175,4 @@ std::vector<std::string> storeLines(const std::vector<ve::KeyValueStore::Entry>&
     return out;
 }
 
-}  // namespace velvet
+}  // namespace inspect
