@@ -37,6 +37,7 @@ if [ "$ci" = 1 ]; then
 fi
 cmake --build "$build" -j "$(nproc)" --target "${targets[@]}"
 file -L "$build/apps/module/libvelvet_module.so"
+aarch64-linux-gnu-nm -D --defined-only "$build/apps/module/libvelvet_module.so"
 
 ctest_args=(--test-dir "$build" --output-on-failure -j "$(nproc)" --timeout 900)
 # The engine's binaries whose tests draw: run with drawing on (llvmpipe, itself emulated).
