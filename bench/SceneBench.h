@@ -28,8 +28,8 @@
 #include "engine/render/HeadlessSurface.h"
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
+#include "game/root/GameApp.h"
 
 namespace scenebench {
 

@@ -35,9 +35,9 @@
 #include "engine/render/TextureCache.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
-#include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/phases/dressup_photo/Dressup_View.h"
+#include "game/root/GameApp.h"
 
 namespace {
 

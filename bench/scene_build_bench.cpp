@@ -15,44 +15,26 @@
 #include "engine/base/Random.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
-#include "game/contest/Contest_View.h"
-#include "game/contest/Judge_View.h"
-#include "game/contest/Result_View.h"
-#include "game/contest/Vote_One.h"
-#include "game/menus/Level_Screen.h"
-#include "game/menus/Level_Screen_Girl.h"
-#include "game/menus/Main_Scrren.h"
-#include "game/menus/SplashScreen.h"
-#include "game/phases/dressup_photo/Dressup_View.h"
-#include "game/phases/dressup_photo/Photo_shoot.h"
-#include "game/phases/spa_makeup/Makeup.h"
-#include "game/phases/spa_makeup/spa_View.h"
+#include "game/app/Navigation.h"
 
 namespace {
 
 using scenebench::dropCache;
 using scenebench::finishGl;
 
+// Every scene of the game (phases::kScenes), made through the composition root.
 struct SceneCase {
     const char* name;
-    ve::Scene* (*create)();
+    phases::SceneId id;
+    ve::Scene* create() const { return navigation::createScene(id); }
 };
 
-const SceneCase kScenes[] = {
-    {"SplashScreen", &SplashScreen::createScene},
-    {"Main_Scrren", &Main_Scrren::createScene},
-    {"Level_Screen_Girl", &Level_Screen_Girl::createScene},
-    {"Level_Screen", &Level_Screen::createScene},
-    {"spa_View", &spa_View::createScene},
-    {"Makeup", &Makeup::createScene},
-    {"Dressup_View", &Dressup_View::createScene},
-    {"Photo_shoot", &Photo_shoot::createScene},
-    {"Contest_View", &Contest_View::createScene},
-    {"Judge_View", &Judge_View::createScene},
-    {"Vote_One", &Vote_One::createScene},
-    {"Judge_View_2", &Judge_View_2::createScene},
-    {"Result_View", &Result_View::createScene},
-};
+const std::vector<SceneCase> kScenes = [] {
+    std::vector<SceneCase> cases;
+    for (const phases::SceneRow& row : phases::kScenes)
+        cases.push_back({row.name, row.id});
+    return cases;
+}();
 
 // The scene built from the same random draws every time (the contest's rivals and voters), so
 // a warm build shows exactly the images the first one cached.

@@ -41,6 +41,7 @@
 #include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
+#include "game/app/Phases.h"
 
 namespace {
 
@@ -50,11 +51,14 @@ constexpr float kWidth = 640, kHeight = 1136;
 // call's driver work, and a full screen of covered pixels filled.
 constexpr double kDrawCallUs = 30, kScreenUs = 1000;
 
-const char* const kScenes[] = {"SplashScreen", "Main_Scrren", "Level_Screen_Girl", "Level_Screen",
-                               "spa_View",     "Makeup",      "Dressup_View",      "Photo_shoot",
-                               "Contest_View", "Judge_View",  "Vote_One",          "Judge_View_2",
-                               "Result_View"};
-constexpr int kSceneCount = static_cast<int>(std::size(kScenes));
+// Every scene of the game, by the name the runner reports (phases::kScenes).
+constexpr int kSceneCount = static_cast<int>(std::size(phases::kScenes));
+const char* const* const kScenes = [] {
+    static const char* names[kSceneCount];
+    for (int i = 0; i < kSceneCount; ++i)
+        names[i] = phases::kScenes[i].name;
+    return names;
+}();
 
 double threadCpuMs() {
     timespec t{};

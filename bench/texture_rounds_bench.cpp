@@ -16,16 +16,8 @@
 #include "engine/core/Director.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/TextureCache.h"
+#include "game/app/Navigation.h"
 #include "game/app/SavedKeys.h"
-#include "game/contest/Contest_View.h"
-#include "game/contest/Judge_View.h"
-#include "game/contest/Result_View.h"
-#include "game/contest/Vote_One.h"
-#include "game/menus/Level_Screen.h"
-#include "game/phases/dressup_photo/Dressup_View.h"
-#include "game/phases/dressup_photo/Photo_shoot.h"
-#include "game/phases/spa_makeup/Makeup.h"
-#include "game/phases/spa_makeup/spa_View.h"
 
 namespace {
 
@@ -34,14 +26,18 @@ struct Visit {
     std::function<ve::Scene*()> make;
 };
 
+// Every scene from the first phase's on (phases::kScenes), made through the composition root.
 const std::vector<Visit>& everyScene() {
-    static const std::vector<Visit> visits = {
-        {"spa_View", spa_View::createScene},         {"Makeup", Makeup::createScene},
-        {"Dressup_View", Dressup_View::createScene}, {"Photo_shoot", Photo_shoot::createScene},
-        {"Contest_View", Contest_View::createScene}, {"Judge_View", Judge_View::createScene},
-        {"Vote_One", Vote_One::createScene},         {"Judge_View_2", Judge_View_2::createScene},
-        {"Result_View", Result_View::createScene},
-    };
+    static const std::vector<Visit> visits = [] {
+        std::vector<Visit> all;
+        bool from = false;
+        for (const phases::SceneRow& row : phases::kScenes) {
+            from = from || row.id == phases::kPhases[0].scene;
+            if (from)
+                all.push_back({row.name, [id = row.id] { return navigation::createScene(id); }});
+        }
+        return all;
+    }();
     return visits;
 }
 
@@ -81,7 +77,7 @@ void BM_RoundTrips(benchmark::State& state) {
                     session->step();
                     peak[i] = std::max(peak[i], heldMB());
                 }
-                director->replaceScene(Level_Screen::createScene());
+                director->replaceScene(navigation::createMapScene());
                 session->frames(framesPerVisit);
                 highestOnMap = std::max(highestOnMap, heldMB());
             }

@@ -1,7 +1,8 @@
 # Build helpers: one static library per group of source folders, one test binary per test folder.
 
 # vp_library(NAME DIRS dir... [DEPS lib...]): every .cpp in the DIRS (non-recursive) becomes
-# static library NAME; the repository root and the generated headers are on its include path.
+# static library NAME; the repository root and the generated headers are on its include path
+# (in the build; an installed copy has its headers under include/, see cmake/VpInstall.cmake).
 function(vp_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS" ${ARGN})
   set(srcs)
@@ -11,13 +12,15 @@ function(vp_library name)
   endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>
+      $<BUILD_INTERFACE:${CMAKE_BINARY_DIR}/generated>)
     if(ARG_DEPS)
       target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     endif()
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+    target_include_directories(${name} INTERFACE $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>
+      $<BUILD_INTERFACE:${CMAKE_BINARY_DIR}/generated>)
     if(ARG_DEPS)
       target_link_libraries(${name} INTERFACE ${ARG_DEPS})
     endif()

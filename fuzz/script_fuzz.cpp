@@ -44,7 +44,7 @@ void checkLine(std::string_view line) {
     else
         fuzz::require(c.numbers.size() == numbersOf(c.kind));
     if (c.kind == velvet::CommandKind::Set || c.kind == velvet::CommandKind::Screenshot ||
-        c.kind == velvet::CommandKind::ExpectScene)
+        c.kind == velvet::CommandKind::ExpectScene || c.kind == velvet::CommandKind::ExpectImage)
         fuzz::require(!c.text.empty());
 }
 

@@ -15,20 +15,19 @@ cd "$(dirname "$0")/.."
 
 ci=0
 [ "${1:-}" = "--ci" ] && ci=1
-native=build
+source scripts/release-tree.sh
+native="$release_build"
 build=build-arm64
 
-bash scripts/setup.sh
+bash scripts/setup.sh test
 bash scripts/setup-arm64.sh
 
 echo "== arm64: the art set from a native build (at ${SECONDS} s) ==" >&2
-cmake -S . -B "$native" -G Ninja -DVP_WERROR=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --preset release >/dev/null
 cmake --build "$native" -j "$(nproc)" --target vp_assets
 
 echo "== arm64: cross build (at ${SECONDS} s) ==" >&2
-cmake -S . -B "$build" -G Ninja --toolchain cmake/aarch64-linux-gnu.cmake \
-  -DVP_NATIVE_ASSETS="$PWD/$native/assets" -DVP_WERROR=ON -DCMAKE_BUILD_TYPE=Release \
-  -DVP_BUILD_BENCH=OFF >/dev/null
+cmake --preset arm64 -DVP_NATIVE_ASSETS="$PWD/$native/assets" >/dev/null
 targets=(all)
 if [ "$ci" = 1 ]; then
   targets=(velvet_module monkey test_engine_base test_engine_core test_engine_platform

@@ -66,9 +66,13 @@ std::string imageOf(const ve::Node& node) {
 
 // " box=X0,Y0,X1,Y1": the content rectangle through every ancestor (the scene's banner squash
 // included), in design points, so a script can tell where to tap.
+ve::Rect screenBox(const ve::Node& node) {
+    return node.getNodeToWorldTransform().applyToRect(
+        ve::Rect(ve::Vec2::ZERO, node.getContentSize()));
+}
+
 std::string boxOf(const ve::Node& node) {
-    const ve::Rect box =
-        node.getNodeToWorldTransform().applyToRect(ve::Rect(ve::Vec2::ZERO, node.getContentSize()));
+    const ve::Rect box = screenBox(node);
     // To a hundredth of a point: the float noise of the products is no use to a script.
     auto point = [](float v) {
         return formatNumber(std::round(static_cast<double>(v) * 100) / 100);
@@ -142,7 +146,28 @@ void appendTree(const ve::Node& node, int depth, std::vector<std::string>& out) 
         appendTree(*child, depth + 1, out);
 }
 
+// Walks the visible nodes only: a hidden node hides everything under it.
+bool findShownImage(const ve::Node& node, const std::string& file) {
+    if (!node.isVisible())
+        return false;
+    if (auto* sprite = dynamic_cast<const ve::Sprite*>(&node);
+        sprite && sprite->getFileName() == file && node.getDisplayedOpacity() > 0) {
+        const ve::Rect box = screenBox(node);
+        const ve::Rect frame(0, 0, 640, 1136);
+        if (box.size.width > 0 && box.size.height > 0 && box.intersectsRect(frame))
+            return true;
+    }
+    for (const ve::Node* child : node.getChildren())
+        if (findShownImage(*child, file))
+            return true;
+    return false;
+}
+
 }  // namespace
+
+bool showsImage(const ve::Node* root, const std::string& file) {
+    return root && findShownImage(*root, file);
+}
 
 std::vector<std::string> treeLines(const ve::Node* root) {
     std::vector<std::string> out;

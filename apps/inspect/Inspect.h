@@ -31,6 +31,11 @@ std::string sceneLayerName(const ve::Node* scene);
 // hue= (a hue sprite's, in radians).
 std::vector<std::string> treeLines(const ve::Node* root);
 
+// A node under `root` shows the image (a sprite's file) on screen: visible with every ancestor,
+// a displayed opacity above 0, and a box (as in the tree) with an area that meets the
+// 640 x 1136 frame.
+bool showsImage(const ve::Node* root, const std::string& file);
+
 // "KEY = VALUE" for every entry, in the store's (sorted) order: bools as true / false, floats
 // with up to 7 significant digits.
 std::vector<std::string> storeLines(const std::vector<ve::KeyValueStore::Entry>& entries);

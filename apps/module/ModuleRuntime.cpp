@@ -18,8 +18,8 @@
 #include "engine/core/SurfaceGLView.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
-#include "game/app/GameApp.h"
-#include "game/app/ModuleProcess.h"
+#include "game/root/GameApp.h"
+#include "game/root/ModuleProcess.h"
 
 namespace vp::module {
 

@@ -1,29 +1,20 @@
 // Command-line parsing and the default folders.
 #include "apps/velvet/Options.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdlib>
+#include <limits>
 
 #include "apps/velvet/Script.h"
+#include "tools/cli/CommandLine.h"
 
 namespace velvet {
-
-namespace {
-
-template <typename T>
-bool parseNumber(const std::string& text, T& out) {
-    const char* end = text.data() + text.size();
-    auto [ptr, ec] = std::from_chars(text.data(), end, out);
-    return ec == std::errc() && ptr == end && !text.empty();
-}
-
-}  // namespace
 
 const char* usageText() {
     return "usage: velvet [--headless] [--window-height N] [--data-dir DIR] [--assets DIR]\n"
            "              [--seed N] [--script FILE|-] [--ads reward|fail|none]\n"
-           "              [--banner HEIGHT] [--verbose] [--draw-every-frame] [--help]\n";
+           "              [--banner HEIGHT] [--verbose] [--draw-every-frame]\n"
+           "              [--probe-display] [--help]\n"
+           "Options take their value as --opt VALUE or --opt=VALUE.\n";
 }
 
 std::string helpText() {
@@ -40,7 +31,8 @@ std::string helpText() {
         "                      [$XDG_DATA_HOME/velvet-pageant, else\n"
         "                      ~/.local/share/velvet-pageant]\n"
         "  --assets DIR        the art set [the one the build generates]\n"
-        "  --seed N            the seed of every random draw, so a run repeats [1]\n"
+        "  --seed N            the seed of every random draw, so a run repeats, 0 to\n"
+        "                      2^64 - 1 [1]\n"
         "  --script FILE|-     run an automation script (- reads standard input); in a\n"
         "                      window, play goes on after it unless it ends with quit\n"
         "                      [none]\n"
@@ -54,6 +46,8 @@ std::string helpText() {
         "  --verbose           debug log lines too [off]\n"
         "  --draw-every-frame  headless: draw every frame, also those nobody reads [off:\n"
         "                      only the frames a screenshot or a capture needs]\n"
+        "  --probe-display     only say whether a display can be reached: exit 0 when\n"
+        "                      it can, else 1 with one line saying why\n"
         "  --help              this text\n"
         "\n"
         "Script commands (one a line, # starts a comment; points are design points,\n"
@@ -66,86 +60,22 @@ std::string helpText() {
 ParsedOptions parseOptions(const std::vector<std::string>& args) {
     ParsedOptions parsed;
     Options& o = parsed.options;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                parsed.error = arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        if (arg == "--headless") {
-            o.headless = true;
-        } else if (arg == "--verbose") {
-            o.verbose = true;
-        } else if (arg == "--draw-every-frame") {
-            o.drawEveryFrame = true;
-        } else if (arg == "--help" || arg == "-h") {
-            o.help = true;
-        } else if (arg == "--window-height") {
-            if (!value(v))
-                break;
-            if (!parseNumber(v, o.windowHeight) || o.windowHeight < 100 || o.windowHeight > 8192) {
-                parsed.error = "--window-height wants a whole number of pixels from 100 to 8192";
-                break;
-            }
-        } else if (arg == "--data-dir") {
-            if (!value(o.dataDir))
-                break;
-            if (o.dataDir.empty()) {
-                parsed.error = "--data-dir wants a folder";
-                break;
-            }
-        } else if (arg == "--assets") {
-            if (!value(o.assetDir))
-                break;
-            if (o.assetDir.empty()) {
-                parsed.error = "--assets wants a folder";
-                break;
-            }
-        } else if (arg == "--seed") {
-            if (!value(v))
-                break;
-            if (!parseNumber(v, o.seed)) {
-                parsed.error = "--seed wants a whole number";
-                break;
-            }
-        } else if (arg == "--script") {
-            if (!value(o.script))
-                break;
-            if (o.script.empty()) {
-                parsed.error = "--script wants a file or -";
-                break;
-            }
-        } else if (arg == "--ads") {
-            if (!value(v))
-                break;
-            if (v == "reward") {
-                o.ads = AdAnswer::Reward;
-            } else if (v == "fail") {
-                o.ads = AdAnswer::Fail;
-            } else if (v == "none") {
-                o.ads = AdAnswer::None;
-            } else {
-                parsed.error = "--ads wants reward, fail or none";
-                break;
-            }
-        } else if (arg == "--banner") {
-            if (!value(v))
-                break;
-            if (!parseNumber(v, o.bannerHeight) || !std::isfinite(o.bannerHeight) ||
-                o.bannerHeight < 0 || o.bannerHeight >= 1136) {
-                parsed.error = "--banner wants a height in pixels from 0 to 1135";
-                break;
-            }
-        } else {
-            parsed.error = "unknown option " + arg;
-            break;
-        }
-    }
+    int ads = 0;
+    vp::cli::CommandLine line("velvet");
+    line.flag("headless", o.headless);
+    line.flag("verbose", o.verbose);
+    line.flag("draw-every-frame", o.drawEveryFrame);
+    line.flag("help", o.help);
+    line.flag("probe-display", o.probeDisplay);
+    line.number("window-height", o.windowHeight, 100, 8192, " of pixels");
+    line.text("data-dir", o.dataDir, "a folder");
+    line.text("assets", o.assetDir, "a folder");
+    line.number("seed", o.seed, 0, std::numeric_limits<uint64_t>::max());
+    line.text("script", o.script, "a file or -");
+    line.choice("ads", ads, {"reward", "fail", "none"});
+    line.real("banner", o.bannerHeight, 0, 1136, "a height in pixels from 0 to 1135");
+    parsed.error = line.parse(args);
+    o.ads = ads == 0 ? AdAnswer::Reward : ads == 1 ? AdAnswer::Fail : AdAnswer::None;
     return parsed;
 }
 

@@ -25,6 +25,7 @@ struct Options {
     float bannerHeight = 0;           // --banner HEIGHT (pixels of the 1136-pixel frame)
     bool verbose = false;             // --verbose: debug log lines too
     bool drawEveryFrame = false;      // --draw-every-frame: headless, draw frames nobody reads
+    bool probeDisplay = false;        // --probe-display: only whether a display can be reached
     bool help = false;                // --help
 };
 

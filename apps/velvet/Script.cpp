@@ -1,11 +1,16 @@
-// Parsing of one script line: tokens, the command table (each command's argument shape and
-// --help line), numbers, the fire events' table and the escaped excerpts that messages quote.
+// Reading a script (with its limits) and parsing one line: tokens, the command table (each
+// command's argument shape and --help line), numbers, the fire events' table and the escaped
+// excerpts that messages quote.
 #include "apps/velvet/Script.h"
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <span>
 
 namespace velvet {
@@ -198,7 +203,7 @@ std::string readFire(const CommandInfo& info, Args args, Command& command) {
     return {};
 }
 
-constexpr std::array<CommandInfo, 19> kCommands = {{
+constexpr std::array<CommandInfo, 20> kCommands = {{
     {"wait", CommandKind::Wait, "S", 1, 1, readNumbersEndingInATime,
      "advance S seconds of game time (at most one day)"},
     {"tap", CommandKind::Tap, "X Y", 2, 2, readNumbers, "touch at a point, lifted a frame later"},
@@ -227,6 +232,8 @@ constexpr std::array<CommandInfo, 19> kCommands = {{
     {"foreground", CommandKind::Foreground, "", 0, 0, readNothing, "bring the app back"},
     {"expect-scene", CommandKind::ExpectScene, "NAME", 1, 1, readText,
      "exit 1 unless the running scene is NAME"},
+    {"expect-image", CommandKind::ExpectImage, "FILE", 1, 1, readText,
+     "exit 1 unless a node on screen shows image FILE"},
     {"quit", CommandKind::Quit, "", 0, 0, readNothing, "end the script and the run"},
 }};
 
@@ -296,6 +303,42 @@ std::string_view fireEventName(FireEvent event) {
         if (info.event == event)
             return info.name;
     return "?";
+}
+
+std::string readScript(int fd, std::string& text) {
+    text.clear();
+    char buffer[65536];
+    size_t total = 0;      // bytes read, also those dropped from over-long lines
+    size_t lineBytes = 0;  // of the line being read
+    int lineNumber = 1;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return std::string("read error: ") + std::strerror(errno);
+        }
+        if (n == 0)
+            return {};
+        total += static_cast<size_t>(n);
+        for (ssize_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\n') {
+                text += '\n';
+                lineBytes = 0;
+                ++lineNumber;
+            } else if (++lineBytes <= kMaxScriptLineBytes + 1) {
+                // An over-long line keeps one byte past the limit: the check of the lines
+                // reports it with the others.
+                text += buffer[i];
+            }
+        }
+        if (total > kMaxScriptBytes) {
+            if (lineBytes > kMaxScriptLineBytes)
+                return "line " + std::to_string(lineNumber) + " longer than " +
+                       std::to_string(kMaxScriptLineBytes) + " bytes";
+            return "longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+        }
+    }
 }
 
 ParsedLine parseLine(std::string_view line) {

@@ -28,6 +28,7 @@ enum class CommandKind {
     Background,   // background
     Foreground,   // foreground
     ExpectScene,  // expect-scene NAME
+    ExpectImage,  // expect-image FILE
     Quit,         // quit
 };
 
@@ -53,7 +54,7 @@ struct Command {
     // Wait: {S}; Tap/Press/Move/Release: {X, Y}; Drag: {X1, Y1, X2, Y2, S};
     // Fire: {ARG} for the events that take one.
     std::vector<float> numbers;
-    // Set: the key; Screenshot: the file; ExpectScene: the scene name.
+    // Set: the key; Screenshot: the file; ExpectScene: the scene name; ExpectImage: the image.
     std::string text;
     // Set.
     ValueType valueType = ValueType::Int;
@@ -75,7 +76,19 @@ struct ParsedLine {
 // The longest time `wait` and `drag` take: one day of game time. Longer is a malformed line.
 inline constexpr float kMaxScriptSeconds = 86400.0f;
 
+// The longest script line, and the largest script, in bytes: more is an error (exit 2).
+inline constexpr size_t kMaxScriptLineBytes = 4096;
+inline constexpr size_t kMaxScriptBytes = 16u << 20;
+// A UTF-8 byte-order mark, which editors may put before the first line.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 ParsedLine parseLine(std::string_view line);
+
+// Reads a whole script from an open file descriptor into `text`; of a line longer than
+// kMaxScriptLineBytes only one byte more is kept (the line check reports it). Empty on success,
+// else what went wrong: a read error ("read error: Input/output error"), or more than
+// kMaxScriptBytes in all ("line 1 longer than 4096 bytes" when that line never ends).
+std::string readScript(int fd, std::string& text);
 
 // At most `maxChars` bytes of `text` for a message: backslash and double quote escaped, tab and
 // carriage return as \t and \r, other control bytes and non-ASCII bytes as \xNN, and "..." when

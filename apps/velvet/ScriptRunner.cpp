@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <istream>
 #include <ostream>
+#include <vector>
 
 #include "apps/velvet/Session.h"
 #include "engine/base/FrameTime.h"
@@ -37,19 +38,41 @@ void ScriptRunner::fail(const std::string& where, const std::string& message) {
 }
 
 int ScriptRunner::run(std::istream& in, const std::string& source) {
+    // The whole script is read and checked first: every malformed line is reported and none
+    // runs, so a typo far down stops the run before anything happened.
+    struct Line {
+        std::string where;
+        Command command;
+    };
+    std::vector<Line> commands;
     std::string line;
     int number = 0;
+    bool malformed = false;
     while (std::getline(in, line)) {
         ++number;
         std::string where = source + ":" + std::to_string(number);
+        if (number == 1 && line.rfind(kByteOrderMark, 0) == 0)
+            line.erase(0, kByteOrderMark.size());
+        if (line.size() > kMaxScriptLineBytes) {
+            fail(where, "line longer than " + std::to_string(kMaxScriptLineBytes) + " bytes in \"" +
+                            shownText(line, kShownLineChars) + "\"");
+            malformed = true;
+            continue;
+        }
         ParsedLine parsed = parseLine(line);
         if (!parsed.ok()) {
             fail(where, parsed.error + " in \"" + shownText(line, kShownLineChars) + "\"");
-            return kMalformed;
-        }
-        if (!parsed.command)
+            malformed = true;
             continue;
-        int status = execute(*parsed.command, where);
+        }
+        if (parsed.command)
+            commands.push_back({std::move(where), std::move(*parsed.command)});
+    }
+    if (malformed)
+        return kMalformed;
+
+    for (const Line& l : commands) {
+        int status = execute(l.command, l.where);
         out_.flush();
         if (status != kGoOn)
             return status;
@@ -145,6 +168,12 @@ int ScriptRunner::execute(const Command& c, const std::string& where) {
             }
             break;
         }
+        case CommandKind::ExpectImage:
+            if (!session_.showsImage(c.text)) {
+                fail(where, "expected image " + c.text + " on screen in " + session_.sceneName());
+                return kExpectationFailed;
+            }
+            break;
         case CommandKind::Quit:
             quit_ = true;
             return kOk;

@@ -1,7 +1,8 @@
 // The automation script's interpreter: reads commands a line at a time and carries them out on
 // a session. Each command prints only what it says, on the output stream; messages go to the
-// error stream. Exit statuses: 0 at the end, on `quit` or when the game quits; 1 when an
-// `expect-scene` fails; 2 for a malformed line.
+// error stream. The whole script is checked before its first command runs. Exit statuses: 0 at
+// the end, on `quit` or when the game quits; 1 when an `expect-scene` or `expect-image` fails; 2
+// for malformed lines (every one reported).
 #pragma once
 
 #include <iosfwd>
@@ -21,8 +22,8 @@ public:
 
     ScriptRunner(Session& session, std::ostream& out, std::ostream& err);
 
-    // Runs every line of `in` (named `source` in messages) until its end or a stop. Returns the
-    // exit status.
+    // Checks every line of `in` (named `source` in messages; a UTF-8 byte-order mark before the
+    // first is skipped), then runs them until the end or a stop. Returns the exit status.
     int run(std::istream& in, const std::string& source);
     // True when the script stopped because of `quit` or the game quitting.
     bool quit() const { return quit_; }

@@ -17,8 +17,8 @@
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
 #include "engine/render/TextureCache.h"
-#include "game/app/GameApp.h"
-#include "game/app/ModuleProcess.h"
+#include "game/root/GameApp.h"
+#include "game/root/ModuleProcess.h"
 #include "host/sim/SimulatedPhone.h"
 
 namespace velvet {
@@ -204,6 +204,10 @@ std::vector<std::string> Session::tree() const {
     return inspect::treeLines(ve::Director::getInstance()->getRunningScene());
 }
 
+bool Session::showsImage(const std::string& file) const {
+    return inspect::showsImage(ve::Director::getInstance()->getRunningScene(), file);
+}
+
 std::vector<std::string> Session::store() const {
     return inspect::storeLines(ve::KeyValueStore::getInstance().entries());
 }
@@ -226,10 +230,34 @@ void Session::set(const Command& command) {
 }
 
 std::vector<std::string> Session::takeSounds() {
+    using Call = ve::AudioRecord::Call;
     std::vector<std::string> lines;
-    for (const ve::AudioRecord& record : ve::AudioEngine::getInstance().takeRecords())
-        if (record.startsSound())
-            lines.push_back(record.describe());
+    for (const ve::AudioRecord& record : ve::AudioEngine::getInstance().takeRecords()) {
+        switch (record.call) {
+            // A start keeps its "KIND FILE volume=V" head; " loop" follows it for a loop.
+            case Call::PlayMusic:
+                lines.push_back(record.describe() + (record.loop ? " loop" : ""));
+                break;
+            case Call::PlayEffect:
+                effectFiles_[record.id] = record.file;
+                lines.push_back(record.describe() + (record.loop ? " loop" : ""));
+                break;
+            // A stop names the stopped effect's file (its id counts on across sessions of one
+            // process, so it would not repeat).
+            case Call::StopEffect: {
+                auto it = effectFiles_.find(record.id);
+                lines.push_back(it != effectFiles_.end() ? "stop effect " + it->second
+                                                         : record.describe());
+                break;
+            }
+            case Call::StopMusic:
+            case Call::StopAllEffects:
+                lines.push_back(record.describe());
+                break;
+            default:
+                break;
+        }
+    }
     return lines;
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -79,10 +80,14 @@ public:
     // --- Inspection ---
     std::string sceneName() const;
     std::vector<std::string> tree() const;
+    // A node of the running scene shows the image on screen (see inspect::showsImage).
+    bool showsImage(const std::string& file) const;
     std::vector<std::string> store() const;
     // Writes one saved key and flushes.
     void set(const Command& setCommand);
-    // "music FILE volume=V" / "effect FILE volume=V" started since the last call.
+    // The sounds started and stopped since the last call: "music FILE volume=V" and
+    // "effect FILE volume=V", with " loop" after for a looping sound; "stop effect FILE",
+    // "stop music", "stop all effects".
     std::vector<std::string> takeSounds();
     // Host and plug-in calls since the last call ("sharePhoto /path", "AdMob.show home").
     std::vector<std::string> takeHostCalls();
@@ -117,6 +122,8 @@ private:
     bool quit_ = false;
     // Who received the BEGAN of the touch in progress.
     bool touchOnOverlay_ = false;
+    // The file of every effect id started, for the stop lines of `sounds`.
+    std::map<unsigned, std::string> effectFiles_;
 };
 
 }  // namespace velvet

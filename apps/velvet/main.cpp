@@ -1,11 +1,16 @@
 // The velvet runner's entry point: options, the choice of window or headless, the script, and
 // play in the window once the script is done.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,8 +19,12 @@
 #include "apps/velvet/Session.h"
 #include "apps/velvet/WindowLoop.h"
 #include "engine/base/Log.h"
+#include "engine/render/WindowSurface.h"
+#include "tools/artgen/Manifest.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 bool hasDisplay() {
     const char* x11 = std::getenv("DISPLAY");
@@ -23,47 +32,126 @@ bool hasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// Empty when a window can be opened, else why not: no display named, or one that cannot be
+// reached (SDL would otherwise fall back to an invisible offscreen window).
+std::string displayProblem() {
+    if (!hasDisplay())
+        return "no display";
+    std::string why;
+    if (!ve::WindowSurface::displayReachable(why))
+        return "the display cannot be reached (" + why + ")";
+    return {};
+}
+
+// Checks the asset folder against the art set's manifest: an error (a missing folder, or one
+// holding none of the set) stops the run; a partial set is a warning naming what is missing.
+std::string assetProblem(const std::string& dir, std::string& warning) {
+    std::error_code ec;
+    if (!fs::exists(dir, ec))
+        return "the asset folder " + dir + " does not exist";
+    if (!fs::is_directory(dir, ec))
+        return "the asset folder " + dir + " is not a folder";
+    const auto& manifest = vp::assets::manifest();
+    std::vector<std::string> missing;
+    for (const vp::assets::AssetEntry& e : manifest)
+        if (!fs::is_regular_file(fs::path(dir) / e.name, ec))
+            missing.push_back(e.name);
+    if (missing.empty())
+        return {};
+    std::string names;
+    for (size_t i = 0; i < missing.size() && i < 3; ++i)
+        names += (i ? ", " : "") + missing[i];
+    if (missing.size() > 3)
+        names += ", ...";
+    const std::string count = std::to_string(manifest.size());
+    if (missing.size() == manifest.size())
+        return "the asset folder " + dir + " holds none of the art set's " + count + " files (" +
+               names + "); the build writes them into build/assets";
+    warning = "the asset folder " + dir + " lacks " + std::to_string(missing.size()) + " of the " +
+              count + " files of the art set (" + names + ")";
+    return {};
+}
+
 int run(const velvet::Options& options) {
     ve::Log::setMinLevel(options.verbose ? ve::LogLevel::Debug : ve::LogLevel::Info);
 
+    if (options.probeDisplay) {
+        const std::string problem = displayProblem();
+        if (problem.empty())
+            return 0;
+        std::fprintf(stderr, "velvet: %s\n", problem.c_str());
+        return 1;
+    }
+
     bool window = !options.headless;
-    if (window && !hasDisplay()) {
-        std::fprintf(stderr, "velvet: no display; running headless\n");
-        window = false;
+    if (window) {
+        if (const std::string problem = displayProblem(); !problem.empty()) {
+            std::fprintf(stderr, "velvet: %s; running headless\n", problem.c_str());
+            window = false;
+        }
     }
     if (!window && options.script.empty()) {
         std::fprintf(stderr, "velvet: headless needs a script (--script FILE, or - for stdin)\n");
         return 2;
     }
 
-    // The script is opened first, so a wrong name stops before anything starts.
-    std::ifstream file;
+    // Folders first, then the script, so a wrong name stops before anything starts.
+    const std::string dataDir =
+        options.dataDir.empty() ? velvet::defaultDataDir() : options.dataDir;
+    std::error_code ec;
+    if (fs::exists(dataDir, ec) && !fs::is_directory(dataDir, ec)) {
+        std::fprintf(stderr, "velvet: the data folder %s is a file, not a folder\n",
+                     dataDir.c_str());
+        return 2;
+    }
+    const std::string assetDir =
+        options.assetDir.empty() ? velvet::defaultAssetDir() : options.assetDir;
+    std::string assetWarning;
+    if (const std::string problem = assetProblem(assetDir, assetWarning); !problem.empty()) {
+        std::fprintf(stderr, "velvet: %s\n", problem.c_str());
+        return 2;
+    }
+    if (!assetWarning.empty())
+        std::fprintf(stderr, "velvet: warning: %s\n", assetWarning.c_str());
+
+    std::istringstream scriptText;
     std::istream* script = nullptr;
     std::string source = options.script;
-    if (options.script == "-") {
-        script = &std::cin;
-        source = "stdin";
-    } else if (!options.script.empty()) {
-        // A folder opens like a file on Linux and then reads as empty: refuse it here.
-        std::error_code ec;
-        if (std::filesystem::is_directory(options.script, ec)) {
-            std::fprintf(stderr, "velvet: the script %s is a folder, not a file\n",
-                         options.script.c_str());
+    if (!options.script.empty()) {
+        int fd = 0;
+        if (options.script == "-") {
+            source = "stdin";
+        } else {
+            // A folder opens like a file on Linux and then reads as empty: refuse it here.
+            if (fs::is_directory(options.script, ec)) {
+                std::fprintf(stderr, "velvet: the script %s is a folder, not a file\n",
+                             options.script.c_str());
+                return 2;
+            }
+            fd = ::open(options.script.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                std::fprintf(stderr, "velvet: cannot read the script %s: %s\n",
+                             options.script.c_str(), std::strerror(errno));
+                return 2;
+            }
+        }
+        std::string text;
+        const std::string error = velvet::readScript(fd, text);
+        if (fd != 0)
+            ::close(fd);
+        if (!error.empty()) {
+            std::fprintf(stderr, "velvet: the script %s: %s\n", source.c_str(), error.c_str());
             return 2;
         }
-        file.open(options.script);
-        if (!file) {
-            std::fprintf(stderr, "velvet: cannot read the script %s\n", options.script.c_str());
-            return 2;
-        }
-        script = &file;
+        scriptText.str(std::move(text));
+        script = &scriptText;
     }
 
     velvet::Session::Config config;
     config.window = window;
     config.windowHeight = options.windowHeight;
-    config.dataDir = options.dataDir.empty() ? velvet::defaultDataDir() : options.dataDir;
-    config.assetDir = options.assetDir.empty() ? velvet::defaultAssetDir() : options.assetDir;
+    config.dataDir = dataDir;
+    config.assetDir = assetDir;
     config.seed = options.seed;
     config.ads = options.ads;
     config.bannerHeight = options.bannerHeight;

@@ -3,10 +3,54 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "engine/base/Log.h"
 #include "engine/render/GLHeaders.h"
 
 namespace ve {
+
+namespace {
+
+// SDL's drivers that draw nowhere a person sees, unless SDL_VIDEODRIVER asked for one (tests
+// do, to run a window without a display).
+bool invisibleDriver(const char* name) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (asked && *asked)
+        return false;
+    const std::string driver = name ? name : "";
+    return driver.empty() || driver == "offscreen" || driver == "dummy" || driver == "evdev";
+}
+
+// With an X display named and no Wayland one, SDL is sent to X11 straight away (unless
+// SDL_VIDEODRIVER says otherwise): its Wayland attempt would print libwayland's XDG_RUNTIME_DIR
+// complaint, and its fallback is an invisible offscreen driver.
+void chooseVideoDriver() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (x11 && *x11 && !(wayland && *wayland) && !(asked && *asked))
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+}
+
+}  // namespace
+
+bool WindowSurface::displayReachable(std::string& why) {
+    chooseVideoDriver();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        why = SDL_GetError();
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (invisibleDriver(driver)) {
+        why = std::string("SDL fell back to its ") + (driver ? driver : "no") + " video driver";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
+    // Kept open for the window that follows: an X server whose last client leaves resets, and
+    // refuses connections meanwhile (Xvfb does), so closing here could fail the window.
+    return true;
+}
 
 std::unique_ptr<WindowSurface> WindowSurface::create(const std::string& title, int width,
                                                      int height, bool vsync) {
@@ -14,8 +58,15 @@ std::unique_ptr<WindowSurface> WindowSurface::create(const std::string& title, i
         VE_LOGW("gl", "no window: VE_DRAWING=off");
         return nullptr;
     }
+    chooseVideoDriver();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         VE_LOGW("gl", "no window: %s; drawing is off", SDL_GetError());
+        return nullptr;
+    }
+    if (invisibleDriver(SDL_GetCurrentVideoDriver())) {
+        VE_LOGW("gl", "no window: no display reachable (SDL's %s video driver); drawing is off",
+                SDL_GetCurrentVideoDriver());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

@@ -18,6 +18,10 @@ public:
     static std::unique_ptr<WindowSurface> create(const std::string& title, int width, int height,
                                                  bool vsync = true);
     ~WindowSurface() override;
+    // True when SDL's video reaches a real display (not its offscreen or dummy driver, which
+    // it falls back to when the named display cannot be reached); else false and why. When true,
+    // SDL's video stays initialised for the window to come.
+    static bool displayReachable(std::string& why);
 
     bool makeCurrent() override;
     void present() override;

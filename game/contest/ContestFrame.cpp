@@ -1,12 +1,12 @@
 // The contest scenes' common frame: panel, helper, listeners, back key, timed replacement and the
 // clean stop when a scene is left.
 #include "game/contest/ContestFrame.h"
+#include "game/app/Navigation.h"
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/core/Director.h"
-#include "game/menus/Level_Screen.h"
-#include "game/menus/SettingPanel.h"
+#include "game/services/SettingPanel.h"
 
 namespace {
 // The settings panel's pending fade to the map after its map button was tapped.
@@ -24,7 +24,7 @@ bool ContestFrame::initContestFrame() {
 void ContestFrame::onKeyReleased(ve::EventKeyboard::KeyCode code, ve::Event*) {
     if (!isBackKey(code))
         return;
-    applyBackKeyRule([] { return Level_Screen::createScene(); });
+    applyBackKeyRule(navigation::createMapScene);
 }
 
 void ContestFrame::onExitTransitionDidStart() {

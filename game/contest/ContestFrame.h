@@ -4,7 +4,7 @@
 // left early can start a later scene behind the player's back.
 #pragma once
 
-#include "game/app/SceneFrame.h"
+#include "game/services/SceneFrame.h"
 
 class SettingPanel;
 

@@ -7,8 +7,17 @@
 namespace contest {
 namespace {
 
-void hideCoveredBy11(Shown& shown) {
-    for (int c : kCoveredBy11)
+// The clothing categories by name.
+using wardrobe::kCostume;
+using wardrobe::kDress;
+using wardrobe::kHair;
+using wardrobe::kHairPiece;
+using wardrobe::kHat;
+using wardrobe::kSkirt;
+using wardrobe::kTop;
+
+void hideCoveredByCostume(Shown& shown) {
+    for (int c : wardrobe::kCoveredByCostume)
         shown.reset(c);
 }
 
@@ -43,26 +52,7 @@ Outfit makeRivalOutfit(const int* player) {
 }
 
 Shown rivalShownAtStart(const Outfit& rival) {
-    Shown shown = allParts();
-    if (rival[11] > 0) {
-        hideCoveredBy11(shown);
-    } else {
-        shown.reset(11);
-        for (int c : kCoveredBy11)
-            shown.set(c);
-    }
-    if (rival[14] > 0) {
-        shown.reset(2);
-        shown.reset(18);
-    }
-    if (rival[6] > 0) {
-        shown.set(6);
-        shown.reset(17);
-    } else if (rival[17] > 0) {
-        shown.set(17);
-        shown.reset(6);
-    }
-    return shown;
+    return wardrobe::rivalShownAtStart(rival);
 }
 
 int changeRival(Outfit& rival, Shown& shown) {
@@ -70,32 +60,32 @@ int changeRival(Outfit& rival, Shown& shown) {
     rival[c] = ve::Random::intIn(1, 5);
     shown.set(c);
     switch (c) {
-        case 14:
-            rival[14] = drawItem14();
-            shown.reset(18);
-            shown.reset(2);
+        case kDress:
+            rival[kDress] = drawItem14();
+            shown.reset(kTop);
+            shown.reset(kSkirt);
             break;
-        case 11:
-            hideCoveredBy11(shown);
-            shown.set(11);
+        case kCostume:
+            hideCoveredByCostume(shown);
+            shown.set(kCostume);
             break;
-        case 2:
-            shown.set(18);
-            shown.set(2);
-            shown.reset(14);
-            shown.reset(11);
+        case kSkirt:
+            shown.set(kTop);
+            shown.set(kSkirt);
+            shown.reset(kDress);
+            shown.reset(kCostume);
             break;
-        case 6:
-            shown.reset(17);
+        case kHat:
+            shown.reset(kHairPiece);
             break;
-        case 17:
-            shown.reset(6);
+        case kHairPiece:
+            shown.reset(kHat);
             break;
         default:
-            shown.set(9);
-            if (!shown.test(18) && !shown.test(2))
-                shown.set(14);
-            shown.reset(11);
+            shown.set(kHair);
+            if (!shown.test(kTop) && !shown.test(kSkirt))
+                shown.set(kDress);
+            shown.reset(kCostume);
             break;
     }
     return c;
@@ -133,27 +123,27 @@ Shown applyRowRules(int row, bool finalist) {
 
 Shown applyRowRulesWithDraw(int row, bool finalist, int draw) {
     Shown shown = allParts();
-    shown.reset(11);  // created hidden
+    shown.reset(kCostume);  // created hidden
     if (draw == 1 || draw == 2) {
-        tableAt(row, 11) = 0;
-        shown.reset(18);
-        shown.reset(2);
+        tableAt(row, kCostume) = 0;
+        shown.reset(kTop);
+        shown.reset(kSkirt);
     }
-    if (tableAt(row, 11) == 0) {
-        if (finalist && (tableAt(row, 2) == 2 || tableAt(row, 18) == 18)) {
-            shown.set(18);
-            shown.set(2);
-            shown.reset(14);
+    if (tableAt(row, kCostume) == 0) {
+        if (finalist && (tableAt(row, kSkirt) == 2 || tableAt(row, kTop) == 18)) {
+            shown.set(kTop);
+            shown.set(kSkirt);
+            shown.reset(kDress);
         }
-        shown.reset(11);
+        shown.reset(kCostume);
     } else {
-        hideCoveredBy11(shown);
-        shown.set(11);
+        hideCoveredByCostume(shown);
+        shown.set(kCostume);
     }
-    if (tableAt(row, 6) > 0) {
-        shown.reset(17);
-    } else if (tableAt(row, 17) > 0) {
-        shown.reset(6);
+    if (tableAt(row, kHat) > 0) {
+        shown.reset(kHairPiece);
+    } else if (tableAt(row, kHairPiece) > 0) {
+        shown.reset(kHat);
     }
     return shown;
 }

@@ -7,14 +7,16 @@
 #include <array>
 #include <bitset>
 
+#include "game/services/Wardrobe.h"
+
 namespace contest {
 
 inline constexpr int kCategories = 18;  // clothing categories 1..18
 inline constexpr int kGirls = 5;
 // The only variants a generated girl may wear in category 14 (entries 1..5).
 inline constexpr std::array<int, 6> kItem14Choices = {0, 1, 6, 7, 8, 10};
-// The categories that category 11 (a full-body outfit) covers.
-inline constexpr std::array<int, 8> kCoveredBy11 = {18, 14, 2, 4, 6, 17, 9, 7};
+// The categories that category 11 (a full-body outfit) covers: the wardrobe's.
+inline constexpr const std::array<int, 8>& kCoveredBy11 = wardrobe::kCoveredByCostume;
 
 // Variants of clothing categories 1..18 (entry 0 unused); 0 = not worn.
 using Outfit = std::array<int, kCategories + 1>;
@@ -29,7 +31,7 @@ int drawItem14();
 // each category 1..5, never the player's variant (v + 1 instead, so 6 can appear) but in 14,
 // which takes an item-14 choice; category 11 only when the player has none.
 Outfit makeRivalOutfit(const int* player);
-// The rival's visible categories right after she is drawn.
+// The rival's visible categories right after she is drawn (wardrobe::rivalShownAtStart).
 Shown rivalShownAtStart(const Outfit& rival);
 
 // One outfit change of `Girl_rendom_Change`: the category drawn (2..17), with the new variant

@@ -25,8 +25,20 @@ ve::Scene* Contest_View::createScene() {
 bool Contest_View::init() {
     if (!initContestFrame())
         return false;
-    const DesignFactors f = designFactors();
+    addBackdropAndBadge();
+    playerLayer_ = contest::addPlayer(this, {kPlayerAt, kGirlScale, kGirlScale, 2});
+    if (ve::Sprite* stage = ve::Sprite::create("Context_BG.png")) {
+        stage->setPosition(designFactors().at(320, 568));
+        addChild(stage, 3);
+    }
+    addRival();
+    addLikeBoards();
+    startShow();
+    return true;
+}
 
+void Contest_View::addBackdropAndBadge() {
+    const DesignFactors f = designFactors();
     if (ve::Sprite* backdrop = ve::Sprite::create("dressup_use_item_1_7.png")) {
         backdrop->setPosition(f.at(320, 568));
         addChild(backdrop, 0);
@@ -45,20 +57,18 @@ bool Contest_View::init() {
             ve::Sequence::create(ve::DelayTime::create(2.5f), ve::ScaleTo::create(0.35f, 0.9f),
                                  ve::ScaleTo::create(0.35f, 1.0f))));
     }
+}
 
-    playerLayer_ = contest::addPlayer(this, {kPlayerAt, kGirlScale, kGirlScale, 2});
-
-    if (ve::Sprite* stage = ve::Sprite::create("Context_BG.png")) {
-        stage->setPosition(f.at(320, 568));
-        addChild(stage, 3);
-    }
-
+void Contest_View::addRival() {
     makeRival();
     rivalLayer_ =
         contest::addGenerated(this, rivalLook_, {kRivalAt, -kGirlScale, kGirlScale, 3}, true);
     rivalShown_ = contest::rivalShownAtStart(rival_);
     contest::showOnly(rivalLayer_, rivalShown_);
+}
 
+void Contest_View::addLikeBoards() {
+    const DesignFactors f = designFactors();
     if (ve::Sprite* line = ve::Sprite::create("Context_line.png")) {
         line->setPosition(f.at(325, 568));
         line->setScaleX(1.5f);
@@ -83,7 +93,9 @@ bool Contest_View::init() {
     likeLeft_ = label({186, 54});
     board({482, 57});
     likeRight_ = label({512, 54});
+}
 
+void Contest_View::startShow() {
     schedule([this](float dt) { Girl_rendom_Change(dt); }, kChangeEvery,
              ve::Scheduler::REPEAT_FOREVER, kChangeEvery, kChangeJob);
     schedule([this](float) { Create_like(); }, kChangeEvery, kLikeSteps - 1, kChangeEvery,
@@ -91,7 +103,6 @@ bool Contest_View::init() {
 
     stopAllActions();
     replaceAfter(kShowSeconds, [] { return Judge_View::createScene(); });
-    return true;
 }
 
 void Contest_View::makeRival() {

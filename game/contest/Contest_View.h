@@ -44,6 +44,11 @@ public:
     ve::Label* getLikeLabel(int side) const { return side == 1 ? likeLeft_ : likeRight_; }
 
 private:
+    // The steps of init, in order (the player between the badge and the stage).
+    void addBackdropAndBadge();
+    void addRival();
+    void addLikeBoards();
+    void startShow();
     void makeRival();
 
     ve::Sprite* badge_ = nullptr;

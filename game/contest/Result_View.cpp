@@ -1,5 +1,6 @@
 // The result ceremony: walks, stars with smoke and coins, fireworks, squash, back to the map.
 #include "game/contest/Result_View.h"
+#include "game/app/Navigation.h"
 
 #include <cstdio>
 
@@ -13,7 +14,6 @@
 #include "game/app/GameGlobals.h"
 #include "game/contest/ContestGirl.h"
 #include "game/contest/ContestRules.h"
-#include "game/menus/Level_Screen.h"
 #include "game/services/GameAudio.h"
 
 namespace {
@@ -64,6 +64,20 @@ bool Result_View::init() {
             addChild(sprite, kZButtons);
         }
     }
+    addStarsAndCoins();
+
+    schedule([this](float) { Particla_Set(); }, kVolleyEvery, kVolleys - 1, kVolleyEvery,
+             kVolleyJob);
+
+    stopAllActions();
+    replaceAfter(kBackToMap, navigation::createMapScene);
+    return true;
+}
+
+// Three stars and their coins, at scale 0: each star grows at its own delay, then its burst and
+// its coin show.
+void Result_View::addStarsAndCoins() {
+    const DesignFactors f = designFactors();
     for (int i = 1; i <= 3; ++i) {
         if ((stars_[i - 1] = ve::Sprite::create("Result_Star.png"))) {
             stars_[i - 1]->setScale(0);
@@ -97,13 +111,6 @@ bool Result_View::init() {
                                          coin->setScale(1.0f);
                                  })));
     }
-
-    schedule([this](float) { Particla_Set(); }, kVolleyEvery, kVolleys - 1, kVolleyEvery,
-             kVolleyJob);
-
-    stopAllActions();
-    replaceAfter(kBackToMap, [] { return Level_Screen::createScene(); });
-    return true;
 }
 
 void Result_View::create_main_Char() {

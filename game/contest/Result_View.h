@@ -46,6 +46,7 @@ public:
     ve::Sprite* getCoin(int i) const { return i >= 1 && i <= 3 ? coins_[i - 1] : nullptr; }
 
 private:
+    void addStarsAndCoins();
     ComposedGirl* player_ = nullptr;
     std::array<ComposedGirl*, 2> finalists_{};
     std::array<ve::Sprite*, 3> stars_{};

@@ -134,7 +134,24 @@ void Vote_One::castVote(ve::Sprite* button) {
 
     const contest::Verdict verdict = contest::verdictFor(contest::drawShare());
     winnerSide_ = verdict.winnerSide;
+    showVerdict(verdict);
 
+    check_other_char[round_] = winnerSide_ == 1 ? leftGirl_ : rightGirl_;
+    which_char_item[round_] = winnerSide_ == 1 ? rowCounter_ - 2 : rowCounter_ - 1;
+
+    const char* sound = button->getTag() == winnerSide_ ? kSuccessSound : kFailSound;
+    runAction(
+        ve::Sequence::create(ve::DelayTime::create(kSoundDelay),
+                             ve::CallFunc::create([sound] { GameAudio::playEffect(sound); })));
+
+    if (ve::Sprite* mark = getMark(round_)) {
+        mark->setTexture(kMarkOn);
+        helper_class::Scale_in_out_once(mark);
+    }
+    sendPairOff();
+}
+
+void Vote_One::showVerdict(const contest::Verdict& verdict) {
     ve::Sprite* winnerHeart = winnerSide_ == 1 ? heartLeft_ : heartRight_;
     ve::Sprite* loserHeart = winnerSide_ == 1 ? heartRight_ : heartLeft_;
     if (winnerHeart)
@@ -156,20 +173,9 @@ void Vote_One::castVote(ve::Sprite* button) {
         heart->runAction(ve::Sequence::create(ve::DelayTime::create(0.5f), ve::Show::create(),
                                               ve::DelayTime::create(1.0f), ve::Hide::create()));
     }
+}
 
-    check_other_char[round_] = winnerSide_ == 1 ? leftGirl_ : rightGirl_;
-    which_char_item[round_] = winnerSide_ == 1 ? rowCounter_ - 2 : rowCounter_ - 1;
-
-    const char* sound = button->getTag() == winnerSide_ ? kSuccessSound : kFailSound;
-    runAction(
-        ve::Sequence::create(ve::DelayTime::create(kSoundDelay),
-                             ve::CallFunc::create([sound] { GameAudio::playEffect(sound); })));
-
-    if (ve::Sprite* mark = getMark(round_)) {
-        mark->setTexture(kMarkOn);
-        helper_class::Scale_in_out_once(mark);
-    }
-
+void Vote_One::sendPairOff() {
     const DesignFactors f = designFactors();
     const ve::Vec2 outAt[2] = {f.at(kLeftOff), f.at(kRightOffOut)};
     for (int side : {1, 2}) {

@@ -57,7 +57,11 @@ public:
     ve::Node* getPairLayer(int side) const;
 
 private:
+    // A vote: the verdict drawn and shown, the winner noted, the pair sent off.
     void castVote(ve::Sprite* button);
+    void showVerdict(const contest::Verdict& verdict);
+    // The pair slides out; then the next pair, or after the last round the second judges.
+    void sendPairOff();
     // A contestant's layer named `name`, from row `row`, sliding from `from` to `to`.
     void addContestant(const char* name, int row, int girl, ve::Vec2 from, ve::Vec2 to);
     ve::Label* heartLabel(ve::Sprite* heart) const;

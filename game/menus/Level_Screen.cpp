@@ -8,13 +8,9 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/scene/Sprite.h"
 #include "game/app/GameGlobals.h"
-#include "game/app/SavedKeys.h"
-#include "game/contest/Contest_View.h"
+#include "game/app/Navigation.h"
+#include "game/app/Phases.h"
 #include "game/menus/Level_Screen_Girl.h"
-#include "game/phases/dressup_photo/Dressup_View.h"
-#include "game/phases/dressup_photo/Photo_shoot.h"
-#include "game/phases/spa_makeup/Makeup.h"
-#include "game/phases/spa_makeup/spa_View.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/helper_class.h"
 
@@ -25,7 +21,6 @@ constexpr uint8_t kLocked = 150;
 
 constexpr ve::Vec2 kPieceAt[Level_Screen::kPieces] = {
     {272, 167}, {86, 488}, {518, 299}, {481, 558}, {306, 656}, {525, 824}, {112, 877}};
-constexpr ve::Vec2 kNameAt[5] = {{95, 130}, {312, 464}, {552, 282}, {549, 735}, {268, 853}};
 
 }  // namespace
 
@@ -71,7 +66,7 @@ void Level_Screen::addBackground() {
 }
 
 void Level_Screen::addMapPieces() {
-    // All dimmed but the two decorations.
+    // The pieces of phases dimmed, the decorations open.
     const DesignFactors f = designFactors();
     for (int n = 1; n <= kPieces; ++n) {
         char file[32];
@@ -84,19 +79,22 @@ void Level_Screen::addMapPieces() {
         addChild(piece);
         pieces_[n - 1] = piece;
     }
-    if (pieces_[3])
-        pieces_[3]->setOpacity(kOpen);
-    if (pieces_[4])
-        pieces_[4]->setOpacity(kOpen);
+    for (int n = 1; n <= kPieces; ++n) {
+        bool ofPhase = false;
+        for (const phases::Phase& phase : phases::kPhases)
+            ofPhase = ofPhase || phase.mapPiece == n;
+        if (!ofPhase && pieces_[n - 1])
+            pieces_[n - 1]->setOpacity(kOpen);
+    }
 }
 
 void Level_Screen::addPhaseNames() {
     const DesignFactors f = designFactors();
-    for (int n = 1; n <= 5; ++n) {
+    for (const phases::Phase& phase : phases::kPhases) {
         char file[32];
-        std::snprintf(file, sizeof file, "Level_Map_name_%d.png", n);
+        std::snprintf(file, sizeof file, "Level_Map_name_%d.png", phase.number);
         if (ve::Sprite* name = ve::Sprite::create(file)) {
-            name->setPosition(f.at(kNameAt[n - 1]));
+            name->setPosition(f.at(phase.nameAt));
             addChild(name);
         }
     }
@@ -105,9 +103,9 @@ void Level_Screen::addPhaseNames() {
 void Level_Screen::openDonePhases() {
     // A phase is open only when its own key is exactly 1.
     ve::KeyValueStore& store = ve::KeyValueStore::getInstance();
-    for (int n = 1; n <= 5; ++n) {
-        if (store.getIntegerForKey(saved_keys::phaseDone(n)) == 1) {
-            if (ve::Sprite* piece = getPiece(kPhasePiece[n]))
+    for (const phases::Phase& phase : phases::kPhases) {
+        if (store.getIntegerForKey(phases::savedKey(phase.number)) == 1) {
+            if (ve::Sprite* piece = getPiece(phase.mapPiece))
                 piece->setOpacity(kOpen);
         }
     }
@@ -124,8 +122,8 @@ void Level_Screen::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Ev
         leaveAfterPulse([] { return Level_Screen_Girl::createScene(); });
         return;
     }
-    for (int phase = 1; phase <= 5; ++phase) {
-        const int n = kPhasePiece[phase];
+    for (const phases::Phase& phase : phases::kPhases) {
+        const int n = phase.mapPiece;
         ve::Sprite* piece = getPiece(n);
         // A locked piece lets the touch go on to the later pieces.
         if (!hits(piece, point) || !isActiveControl(piece))
@@ -142,27 +140,12 @@ void Level_Screen::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Ev
 }
 
 void Level_Screen::Navigate_main() {
-    ve::Scene* target = nullptr;
-    switch (selected_) {
-        case 1:
-            target = spa_View::createScene();
-            break;
-        case 2:
-            target = Makeup::createScene();
-            break;
-        case 3:
-            target = Dressup_View::createScene();
-            break;
-        case 6:
-            target = Photo_shoot::createScene();
-            break;
-        case 7:
-            target = Contest_View::createScene();
-            break;
-        default:
+    for (const phases::Phase& phase : phases::kPhases) {
+        if (phase.mapPiece == selected_) {
+            replaceWithFade(navigation::createScene(phase.scene));
             return;
+        }
     }
-    replaceWithFade(target);
 }
 
 void Level_Screen::onKeyReleased(ve::EventKeyboard::KeyCode code, ve::Event*) {

@@ -1,9 +1,9 @@
-// The phase map: the five phases of the play-through as map pieces, open (full opacity) when their
-// saved key is 1 and dimmed otherwise, the phase scenes they open, the full-screen ad request on
-// entry, and the way back to the girl selection.
+// The phase map: the phases of the play-through (phases::kPhases) as map pieces, open (full
+// opacity) when their saved key is 1 and dimmed otherwise, the phase scenes they open, the
+// full-screen ad request on entry, and the way back to the girl selection.
 #pragma once
 
-#include "game/app/SceneFrame.h"
+#include "game/services/SceneFrame.h"
 
 namespace ve {
 class Sprite;
@@ -11,17 +11,15 @@ class Sprite;
 
 class Level_Screen : public SceneFrame {
 public:
+    // The map's pieces; those of no phase (phases::kPhases) are decoration.
     static constexpr int kPieces = 7;
-    // The map piece of phase n (1 to 5); pieces 4 and 5 are decoration.
-    static constexpr int kPhasePiece[6] = {0, 1, 2, 3, 6, 7};
     static constexpr float kAdDelay = 0.7f;
     static constexpr float kNavigateDelay = 0.5f;
 
     static ve::Scene* createScene();
     bool init() override;
 
-    // Fades to the scene of the selected piece (1 spa, 2 makeup, 3 dress-up, 6 photo shoot, 7
-    // contest); any other value does nothing.
+    // Fades to the scene of the phase of the selected piece; a piece of no phase does nothing.
     void Navigate_main();
 
     void onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event* event) override;

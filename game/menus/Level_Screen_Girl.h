@@ -2,7 +2,7 @@
 // range), the choice of the girl in the middle, and the way back to the title screen.
 #pragma once
 
-#include "game/app/SceneFrame.h"
+#include "game/services/SceneFrame.h"
 
 namespace ve {
 class Sprite;

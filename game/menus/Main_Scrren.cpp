@@ -14,7 +14,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSnow.h"
 #include "engine/widgets/ParticleSystem.h"
-#include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/menus/Level_Screen_Girl.h"
 #include "game/services/CommanBridge.h"
@@ -218,7 +217,7 @@ void Main_Scrren::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Eve
         scheduleOnce([this](float) { touch_true(); }, kSoundBusy, kTouchTrueJob);
         pressFeedback(sound_);
         // Music and sound effects always switch together here.
-        sound_->setTexture(GameApp::toggleMusicAndSound() ? kSoundOnImage : kSoundOffImage);
+        sound_->setTexture(GameAudio::toggleMusicAndSound() ? kSoundOnImage : kSoundOffImage);
     } else if (answers(play_)) {
         busy_ = true;  // for good: the scene is about to be left
         action_ = kPlay;

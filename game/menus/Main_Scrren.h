@@ -3,7 +3,7 @@
 // asks the host for its exit dialog.
 #pragma once
 
-#include "game/app/SceneFrame.h"
+#include "game/services/SceneFrame.h"
 
 namespace ve {
 class ParticleSystem;

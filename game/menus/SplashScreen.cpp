@@ -5,9 +5,9 @@
 #include "engine/scene/Sprite.h"
 #include "game/app/DesignSpace.h"
 #include "game/app/GameGlobals.h"
-#include "game/app/SceneFrame.h"
 #include "game/menus/Main_Scrren.h"
 #include "game/services/CommanBridge.h"
+#include "game/services/SceneFrame.h"
 
 ve::Scene* SplashScreen::createScene() {
     return SceneFrame::createSceneWith<SplashScreen>();

@@ -249,34 +249,7 @@ bool ComposedGirl::isClothingVisible(int category) const {
 
 ComposedGirl::RuleOutcome ComposedGirl::playerRules(const std::array<int, 19>& clothing,
                                                     bool clearing) {
-    RuleOutcome out;
-    std::array<int, 19> d = clothing;
-    auto hide = [&](std::initializer_list<int> cats, bool clear) {
-        for (int c : cats) {
-            out.hidden[c] = true;
-            if (clear && clearing) {
-                out.cleared[c] = true;
-                d[c] = 0;
-            }
-        }
-    };
-    if (d[11] > 0) {
-        hide({18, 14, 2, 4, 6, 17, 9, 7}, true);
-    } else {
-        hide({11}, false);
-        if (d[2] > 0 || d[18] > 0) {
-            hide({14}, true);
-            if (clearing) {
-                out.cleared[11] = true;  // already 0: the entry is written all the same
-                d[11] = 0;
-            }
-        }
-    }
-    if (d[6] > 0)
-        hide({17}, true);
-    else if (d[17] > 0)
-        hide({6}, true);
-    return out;
+    return wardrobe::playerRules(clothing, clearing);
 }
 
 void ComposedGirl::applyPlayerRules(int* clearInto) {

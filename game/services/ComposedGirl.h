@@ -10,6 +10,7 @@
 
 #include "engine/base/Geometry.h"
 #include "engine/scene/Layer.h"
+#include "game/services/Wardrobe.h"
 
 namespace ve {
 class Sprite;
@@ -70,8 +71,8 @@ public:
 
     // Which visibility rules run once the parts exist.
     enum class Rules {
-        Player,  // the three rules (11 hides 18, 14, 2, 4, 6, 17, 9, 7; else 11 hidden and 2/18
-                 // hide 14; 6 wins over 17)
+        Player,  // wardrobe::playerRules (a costume hides what it covers; else the costume is
+                 // hidden and a skirt or top hides the dress; a hat wins over a hair piece)
         None,    // every part stays visible; the caller applies its own
     };
 
@@ -130,13 +131,9 @@ public:
     // The hue angle of a tint value: v * 2 pi, the product in double precision.
     static float hueOf(float tintValue);
 
-    // The three rules on a set of clothing variants ([c], c = 1..18): which categories they
-    // hide and, for the dress-up variant, which entries they clear (entries are cleared as the
-    // rules go, so a later rule reads the earlier rules' clearing).
-    struct RuleOutcome {
-        std::array<bool, 19> hidden{};
-        std::array<bool, 19> cleared{};
-    };
+    // The player's rules on a set of clothing variants ([c], c = 1..18): which categories they
+    // hide and, for the dress-up variant, which entries they clear (wardrobe::playerRules).
+    using RuleOutcome = wardrobe::PlayerOutcome;
     static RuleOutcome playerRules(const std::array<int, 19>& clothing, bool clearing);
     // Applies the player rules to the parts now (hiding what they hide; showing nothing), and
     // clears into `clearInto` (null: only hide).

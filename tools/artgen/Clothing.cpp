@@ -318,12 +318,30 @@ void drawCostume(cairo_t* cr, int v) {
             cairo_new_path(cr);
             cairo_move_to(cr, 240, 110);
             cairo_curve_to(cr, 320, 40, 400, 40, 420, 110);
-            cairo_curve_to(cr, 480, 300, 470, 500, 460, 620);
-            cairo_line_to(cr, 180, 620);
+            cairo_curve_to(cr, 480, 300, 470, 500, 460, 610);
+            for (int k = 0; k < 7; ++k) {  // a scalloped hem, not a straight cut
+                const double x0 = 460 - k * 40, x1 = x0 - 40;
+                cairo_curve_to(cr, x0 - 8, 640, x1 + 8, 640, x1, 610);
+            }
             cairo_curve_to(cr, 170, 500, 160, 300, 240, 110);
             cairo_close_path(cr);
-            setColor(cr, {1, 1, 1}, 0.35);
-            cairo_fill(cr);
+            {
+                // Sheer, fading out towards the hem.
+                cairo_pattern_t* g = cairo_pattern_create_linear(0, 110, 0, 640);
+                cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.45);
+                cairo_pattern_add_color_stop_rgba(g, 0.6, 1, 1, 1, 0.3);
+                cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.06);
+                cairo_set_source(cr, g);
+                cairo_fill_preserve(cr);
+                cairo_pattern_destroy(g);
+                g = cairo_pattern_create_linear(0, 110, 0, 640);
+                cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 0.8);
+                cairo_pattern_add_color_stop_rgba(g, 1, 1, 1, 1, 0.15);
+                cairo_set_source(cr, g);
+                cairo_set_line_width(cr, 2.5);
+                cairo_stroke(cr);
+                cairo_pattern_destroy(g);
+            }
             flower(cr, 320, 80, 16, 6);
             outlineFill(cr, hex(0xFFFFFF), 1.5);
             break;
@@ -705,20 +723,24 @@ void drawHandHeld(cairo_t* cr, int v, Rgb c, Pattern pat) {
     hy += 20;
     cairo_new_path(cr);
     switch (kind) {
-        case 0: {  // parasol over the shoulder
+        case 0: {  // parasol raised beside the head
+            // Small and high: the canopy stays above the dress-up's item panel (x 491 on,
+            // below y 211 of the image) and inside the vote's and the result's frames.
             cairo_move_to(cr, hx, hy + 10);
-            cairo_line_to(cr, 490, 300);
+            cairo_line_to(cr, 486, 66);
             setColor(cr, hex(0x8A5A3A));
             cairo_set_line_width(cr, 5);
             cairo_stroke(cr);
-            cairo_move_to(cr, 380, 320);
-            cairo_curve_to(cr, 380, 180, 610, 180, 610, 320);
-            for (int k = 0; k < 5; ++k) {
-                const double x0 = 610 - k * 46, x1 = x0 - 46;
-                cairo_curve_to(cr, x0 - 10, 302, x1 + 10, 302, x1, 320);
+            cairo_move_to(cr, 410, 196);
+            cairo_curve_to(cr, 410, 76, 562, 76, 562, 196);
+            for (int k = 0; k < 4; ++k) {
+                const double x0 = 562 - k * 38, x1 = x0 - 38;
+                cairo_curve_to(cr, x0 - 8, 180, x1 + 8, 180, x1, 196);
             }
             cairo_close_path(cr);
-            fabric(cr, c, pat, 200, 320);
+            fabric(cr, c, pat, 90, 196);
+            ellipse(cr, 486, 70, 6, 6);
+            outlineFill(cr, hex(0xFFE066));
             break;
         }
         case 1:  // balloon

@@ -100,11 +100,7 @@ void layer(cairo_t* cr, const std::string& dir, const std::string& name, double 
     cairo_paint(cr);
 }
 
-std::string fmt(const char* pattern, int a, int b = 0, int c = 0) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, a, b, c);
-    return buf;
-}
+using vp::assets::numbered;
 
 struct Look {
     int girl = 1;
@@ -116,14 +112,14 @@ struct Look {
 
 // The stack of a dressed girl (640 x 1136), backdrop included.
 void composeGirl(cairo_t* cr, const std::string& dir, const Look& lk) {
-    layer(cr, dir, fmt("dressup_use_item_1_%d.png", lk.backdrop));
-    layer(cr, dir, fmt("Dressup_char_%d_white_part.png", lk.girl));
-    layer(cr, dir, fmt("Dressup_char_%d.png", lk.girl));
+    layer(cr, dir, numbered("dressup_use_item_1_%d.png", lk.backdrop));
+    layer(cr, dir, numbered("Dressup_char_%d_white_part.png", lk.girl));
+    layer(cr, dir, numbered("Dressup_char_%d.png", lk.girl));
     for (int m : {6, 2, 10, 4, 3}) {
-        layer(cr, dir, fmt("DV_use_item_%d_%d_%d.png", lk.girl, m, lk.makeup[m]));
+        layer(cr, dir, numbered("DV_use_item_%d_%d_%d.png", lk.girl, m, lk.makeup[m]));
     }
-    layer(cr, dir, fmt("DV_use_item_1_%d.png", lk.makeup[1]));
-    layer(cr, dir, fmt("DV_use_item_%d_7_%d.png", lk.girl, lk.makeup[7]));
+    layer(cr, dir, numbered("DV_use_item_1_%d.png", lk.makeup[1]));
+    layer(cr, dir, numbered("DV_use_item_%d_7_%d.png", lk.girl, lk.makeup[7]));
     bool hidden[19] = {};
     const int* d = lk.clothes;
     if (d[11] > 0) {
@@ -145,8 +141,8 @@ void composeGirl(cairo_t* cr, const std::string& dir, const Look& lk) {
         if (hidden[c]) {
             continue;
         }
-        const std::string name = c == 9 ? fmt("dressup_use_item_%d_9_%d.png", lk.girl, d[9])
-                                        : fmt("dressup_use_item_%d_%d.png", c, d[c]);
+        const std::string name = c == 9 ? numbered("dressup_use_item_%d_9_%d.png", lk.girl, d[9])
+                                        : numbered("dressup_use_item_%d_%d.png", c, d[c]);
         layer(cr, dir, name, c == 6 ? -10 : 0, lk.hue[c]);
     }
 }
@@ -157,13 +153,13 @@ void composeMakeupFace(cairo_t* cr, const std::string& dir, int girl, int v) {
     layer(cr, dir, "MV_BG.png");
     cairo_save(cr);
     cairo_translate(cr, 15, 10);
-    layer(cr, dir, fmt("MV_Cha_%d_White_Eye.png", girl));
-    layer(cr, dir, fmt("MV_girl_%d_body.png", girl));
+    layer(cr, dir, numbered("MV_Cha_%d_White_Eye.png", girl));
+    layer(cr, dir, numbered("MV_girl_%d_body.png", girl));
     for (int m : {6, 2, 10, 4, 3, 1, 7, 9, 5, 8}) {
         if (m == 1 || m == 8 || m == 9) {
-            layer(cr, dir, fmt("MV_use_item_%d_%d.png", m, v));
+            layer(cr, dir, numbered("MV_use_item_%d_%d.png", m, v));
         } else {
-            layer(cr, dir, fmt("MV_use_item_%d_%d_%d.png", girl, m, (v + m) % 9 + 1));
+            layer(cr, dir, numbered("MV_use_item_%d_%d_%d.png", girl, m, (v + m) % 9 + 1));
         }
     }
     cairo_restore(cr);
@@ -172,12 +168,12 @@ void composeMakeupFace(cairo_t* cr, const std::string& dir, int girl, int v) {
 
 void composeSpa(cairo_t* cr, const std::string& dir, int girl) {
     layer(cr, dir, "spa_bg.png");
-    layer(cr, dir, fmt("Spa_Char_%d.png", girl));
+    layer(cr, dir, numbered("Spa_Char_%d.png", girl));
     static const double kBrows[6][4] = {{207, 730, 421, 728}, {207, 730, 421, 728},
                                         {212, 722, 421, 721}, {213, 723, 427, 723},
                                         {215, 723, 427, 723}, {215, 723, 427, 723}};
     for (int side = 0; side < 2; ++side) {
-        Loaded b(dir + "/" + fmt(side ? "brow_right_%d.png" : "brow_left_%d.png", girl));
+        Loaded b(dir + "/" + numbered(side ? "brow_right_%d.png" : "brow_left_%d.png", girl));
         if (b.s) {
             const double x = kBrows[girl][side * 2], y = 1136 - kBrows[girl][side * 2 + 1];
             cairo_set_source_surface(cr, b.s, x - cairo_image_surface_get_width(b.s) / 2.0,
@@ -190,7 +186,7 @@ void composeSpa(cairo_t* cr, const std::string& dir, int girl) {
     cairo_save(cr);
     cairo_rectangle(cr, 320, 0, 320, 1136);
     cairo_clip(cr);
-    layer(cr, dir, fmt("Spa_Char_%d.png", girl));
+    layer(cr, dir, numbered("Spa_Char_%d.png", girl));
     cairo_restore(cr);
     layer(cr, dir, "spa_hair_1.png");
     layer(cr, dir, "Spa_Panel.png", 1136 - 330);

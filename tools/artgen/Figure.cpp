@@ -436,6 +436,24 @@ void drawUnderwear(cairo_t* cr, const GirlLook& lk) {
     cairo_line_to(cr, 320 - torsoHalfWidth(600) - 4, 600);
     cairo_close_path(cr);
     strokeFill(cr, lighter(c, 0.35), 3);
+    // Ballet flats over the lower half of each foot, with a bow; any shoes cover them.
+    for (int side : {-1, 1}) {
+        double cx, hw;
+        legAt(side, 1050, cx, hw);
+        cx += side * 2;
+        cairo_save(cr);
+        cairo_rectangle(cr, cx - 30, 1068, 60, 50);
+        cairo_clip(cr);
+        cairo_new_path(cr);
+        ellipse(cr, cx, 1079, 17, 26);
+        strokeFill(cr, darker(c, 0.1), 3);
+        cairo_restore(cr);
+        cairo_new_path(cr);
+        heart(cr, cx - 5, 1072, 9);
+        heart(cr, cx + 5, 1072, 9);
+        setColor(cr, lighter(c, 0.5));
+        cairo_fill(cr);
+    }
 }
 
 void drawRobe(cairo_t* cr) {
@@ -516,6 +534,37 @@ void drawEyeWhites(cairo_t* cr, int girl) {
         cairo_new_path(cr);
     }
     drawIris(cr, lk, darker(lk.iris, 0.25), 0);
+}
+
+double squeezedY(double y) {
+    return y <= kLegHinge ? y : kLegHinge + (y - kLegHinge) * kLegSqueeze;
+}
+
+void drawWithShortLegs(cairo_t* cr, const std::function<void(cairo_t*)>& draw) {
+    cairo_push_group(cr);
+    draw(cr);
+    cairo_pattern_t* layer = cairo_pop_group(cr);
+    cairo_pattern_set_filter(layer, CAIRO_FILTER_GOOD);
+    // Two pixel-exact halves (clips without antialiasing), so no seam shows at the hinge.
+    const cairo_antialias_t antialias = cairo_get_antialias(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_save(cr);
+    cairo_rectangle(cr, -4000, -4000, 8000, 4000 + kLegHinge);
+    cairo_clip(cr);
+    cairo_set_source(cr, layer);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_save(cr);
+    cairo_rectangle(cr, -4000, kLegHinge, 8000, 4000);
+    cairo_clip(cr);
+    cairo_translate(cr, 0, kLegHinge);
+    cairo_scale(cr, 1, kLegSqueeze);
+    cairo_translate(cr, 0, -kLegHinge);
+    cairo_set_source(cr, layer);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    cairo_set_antialias(cr, antialias);
+    cairo_pattern_destroy(layer);
 }
 
 void drawBody(cairo_t* cr, int girl, const BodyOptions& opt) {

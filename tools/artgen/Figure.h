@@ -4,6 +4,8 @@
 
 #include <cairo.h>
 
+#include <functional>
+
 #include "tools/artgen/Canvas.h"
 
 namespace artgen {
@@ -57,6 +59,16 @@ void armPoint(int side, double t, double& x, double& y, double& halfWidth);
 void legAt(int side, double y, double& cx, double& halfWidth);
 // Half-width of the torso at height y.
 double torsoHalfWidth(double y);
+
+// Runs `draw` (full-figure coordinates) and paints what it drew with everything below the knee
+// line kLegHinge squeezed up by kLegSqueeze: the standing figure's feet end above the dress-up's
+// bottom bar and the stage's boards, and every layer of a girl (body, clothes, hair) shares the
+// same squeeze, so they still fit each other.
+inline constexpr double kLegHinge = 660;
+inline constexpr double kLegSqueeze = 0.72;
+void drawWithShortLegs(cairo_t* cr, const std::function<void(cairo_t*)>& draw);
+// Where a full-figure point at image height y ends up after the squeeze.
+double squeezedY(double y);
 
 // Whole layers, drawn in full-figure coordinates.
 struct BodyOptions {

@@ -5,26 +5,16 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "game/app/Phases.h"
+
 namespace vp::assets {
 namespace {
 
 constexpr int kVariants[kClothingCategories + 1] = {0,  8, 10, 10, 5,  10, 10, 10, 10, 10,
                                                     10, 5, 5,  10, 10, 10, 10, 5,  10};
 
-std::string fmt(const char* pattern, int a) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, a);
-    return buf;
-}
-std::string fmt(const char* pattern, int a, int b) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, a, b);
-    return buf;
-}
-std::string fmt(const char* pattern, int a, int b, int c) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, a, b, c);
-    return buf;
+std::string fmt(const char* pattern, int a, int b = 0, int c = 0) {
+    return numbered(pattern, a, b, c);
 }
 
 struct Builder {
@@ -179,7 +169,8 @@ void addSpa(Builder& m) {
     }
     m.pic("Water_Drops.png", 440, 520, Pic::WaterDrops);
     m.pic("DOT.png", 40, 40, Pic::BrushDot);
-    m.pic("Done_Btn.png", 140, 70, Pic::DoneButton);
+    // 100 wide: the dress-up centres it at x 585, 55 from the frame's right edge.
+    m.pic("Done_Btn.png", 100, 70, Pic::DoneButton);
     m.pic("right_hair_1.png", 16, 40, Pic::FallingHair);
     m.pic("Spa_Panel.png", 640, 330, Pic::SpaPanel);
     m.pic("LevelDone_next.png", 80, 80, Pic::SpaPageArrow);
@@ -227,11 +218,14 @@ void addMenus(Builder& m) {
     m.pic("Level_Bg.png", 640, 1136, Pic::MapBg);
     m.pic("Level_Bg_Light.png", 640, 1136, Pic::MapLight);
     for (int i = 1; i <= 7; ++i) {
-        const int size = (i == 4 || i == 5) ? 150 : 180;
+        // The makeup button (2) stands 86 from the left edge: 170 keeps it inside the frame.
+        const int size = (i == 4 || i == 5) ? 150 : i == 2 ? 170 : 180;
         m.image(fmt("Level_Map_%d.png", i), size, size, Recipe::MapPiece, i);
     }
-    for (int i = 1; i <= 5; ++i) {
-        m.image(fmt("Level_Map_name_%d.png", i), 190, 60, Recipe::MapName, i);
+    for (const phases::Phase& phase : phases::kPhases) {
+        const MapNameArt& art = mapNameArt(phase.number);
+        m.image(fmt("Level_Map_name_%d.png", phase.number), art.width, art.height, Recipe::MapName,
+                phase.number);
     }
 
     // Settings panel buttons: "setting_%d.png" 1..4, the off image and the scene buttons.
@@ -378,6 +372,15 @@ const Index& index() {
 
 }  // namespace
 
+const MapNameArt& mapNameArt(int phase) {
+    // The map puts names 1..5 at (95, 130), (312, 464), (552, 282), (549, 735), (268, 853)
+    // and their buttons at (272, 167), (86, 488), (518, 299), (525, 824), (112, 877).
+    static constexpr MapNameArt kArt[] = {{190, 60, 15, 4, 160, 52},  {184, 80, 24, 0, 160, 52},
+                                          {612, 144, 0, 92, 160, 52}, {176, 160, 0, 108, 160, 52},
+                                          {176, 88, 0, 0, 160, 52},   {472, 146, 0, 94, 160, 52}};
+    return kArt[phase >= 1 && phase <= 5 ? phase : 0];
+}
+
 int clothingVariantCount(int category) {
     return category >= 1 && category <= kClothingCategories ? kVariants[category] : 0;
 }
@@ -446,6 +449,12 @@ std::string particleTextureName(ParticleTex texture) {
                                          "ptex_glitter.png", "ptex_heart.png"};
     const int i = static_cast<int>(texture);
     return i >= 0 && i < static_cast<int>(ParticleTex::Count) ? kNames[i] : std::string();
+}
+
+std::string numbered(const char* pattern, int a, int b, int c) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, pattern, a, b, c);
+    return buf;
 }
 
 }  // namespace vp::assets

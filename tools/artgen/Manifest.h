@@ -219,6 +219,16 @@ int clothingMaxVariant(int category);
 // 5, 8 and 9 (clothing 9, 7 and 13) what the dress-up catalogue offers, when that is more.
 int makeupFaceMaxVariant(int category);
 
+// A phase's name on the map ("Level_Map_name_%d.png", phase 1..5): the image's size and the
+// ribbon's box inside it (pixels, top-left origin). The map centres each name on a point of its
+// own; inside an image that stays within the frame, the ribbon is drawn on its phase button's
+// lower rim (the spa's, which the left edge keeps away, beside the button).
+struct MapNameArt {
+    int width, height;
+    int ribbonX, ribbonY, ribbonWidth, ribbonHeight;
+};
+const MapNameArt& mapNameArt(int phase);
+
 // Every asset, in a fixed order (the order the generator writes them).
 const std::vector<AssetEntry>& manifest();
 
@@ -235,6 +245,10 @@ bool isTrimmedLayer(const AssetEntry& e);
 
 // True when the manifest holds an asset of that exact file name.
 bool isKnownAsset(std::string_view name);
+
+// `pattern` with up to three whole numbers put in (for its %d's, in order): a file name of the
+// game's, "MV_use_item_%d_%d.png" with its numbers.
+std::string numbered(const char* pattern, int a, int b = 0, int c = 0);
 
 // File name of a particle texture (also a manifest image).
 std::string particleTextureName(ParticleTex texture);

@@ -250,14 +250,17 @@ EmitterDef definition(Emitter e) {
             d.additive = false;
             break;
         case Emitter::StarsExplosion:  // a firework that is over within half a second
-            d = burst(520, 0.42, 18);
-            d.maxParticles = 130;
+            // Big, saturated sparks (pinks, corals, violets turning gold), blended, not added:
+            // on the result's pale background added or pale colours wash out to white.
+            d = burst(480, 0.42, 46);
+            d.maxParticles = 150;
             d.duration = 0.08;
             d.lifeVar = 0.05;
-            d.endSize = 3;
-            d.start = {0.8, 0.7, 0.6, 1};
-            d.startVar = {0.2, 0.3, 0.4, 0};
-            d.end = {1, 0.9, 0.6, 0};
+            d.endSize = 16;
+            d.start = {0.95, 0.2, 0.5, 1};
+            d.startVar = {0, 0.3, 0.45, 0};
+            d.end = {1, 0.8, 0.2, 0.2};
+            d.additive = false;
             d.gravY = -250;
             break;
         default:
@@ -303,9 +306,10 @@ ParticleTex particleTextureOf(Emitter e) {
             return ParticleTex::Steam;
         case Emitter::Photo2:
             return ParticleTex::Snow;
-        case Emitter::StarsExplosion:
         case Emitter::Pimple:
             return ParticleTex::Spark;
+        case Emitter::StarsExplosion:  // crisp four-pointed stars, not soft blobs
+            return ParticleTex::Sparkle;
         default:
             return ParticleTex::Sparkle;
     }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "game/app/Phases.h"
 #include "tools/artgen/Canvas.h"
 #include "tools/artgen/Clothing.h"
 #include "tools/artgen/Figure.h"
@@ -642,23 +643,28 @@ void drawTool(cairo_t* cr, int tool, int alt, double w, double h) {
 // --- Scenes ------------------------------------------------------------------------------
 
 void dressedGirl(cairo_t* cr, int girl, int dress, int hair, int shoes) {
-    drawEyeWhites(cr, girl);
-    drawBody(cr, girl);
-    drawMakeup(cr, girl, 6, girl + 1);
-    drawMakeup(cr, girl, 7, girl + 2);
-    drawMakeup(cr, girl, 4, 2);
-    drawMakeup(cr, girl, 1, 1);
-    drawClothing(cr, 16, shoes, girl);
-    drawClothing(cr, 14, dress, girl);
-    drawClothing(cr, 13, girl, girl);
-    drawHair(cr, girl, hair);
-    drawClothing(cr, 17, girl, girl);
+    drawWithShortLegs(cr, [&](cairo_t* c) {
+        drawEyeWhites(c, girl);
+        drawBody(c, girl);
+        drawMakeup(c, girl, 6, girl + 1);
+        drawMakeup(c, girl, 7, girl + 2);
+        drawMakeup(c, girl, 4, 2);
+        drawMakeup(c, girl, 1, 1);
+        drawClothing(c, 16, shoes, girl);
+        drawClothing(c, 14, dress, girl);
+        drawClothing(c, 13, girl, girl);
+        drawHair(c, girl, hair);
+        drawClothing(c, 17, girl, girl);
+    });
 }
 
 void titleGirlsTransform(cairo_t* cr, int k) {
     static const double kEyes[3][2] = {{131, 1136 - 762}, {314, 1136 - 755}, {496, 1136 - 751}};
     cairo_translate(cr, kEyes[k][0], kEyes[k][1]);
-    cairo_scale(cr, 0.62, 0.62);
+    // The outer two stand a step behind, a little smaller: their feet end above the menu and
+    // sound buttons (their tops at y 319 and 317 of the screen).
+    const double s = k == 1 ? 0.62 : 0.54;
+    cairo_scale(cr, s, s);
     cairo_translate(cr, -FigurePoints::faceX, -FigurePoints::eyeY);
 }
 
@@ -845,7 +851,8 @@ void judges(cairo_t* cr) {
     const double xs[3] = {150, 320, 490};
     for (int k = 0; k < 3; ++k) {
         cairo_save(cr);
-        cairo_translate(cr, xs[k], 560);
+        // Low enough that the popup (its bottom at y 671 of the screen) clears their hair.
+        cairo_translate(cr, xs[k], 612);
         cairo_scale(cr, 0.72, 0.72);
         cairo_translate(cr, -320, -200);
         drawEyeWhites(cr, who[k]);
@@ -858,20 +865,102 @@ void judges(cairo_t* cr) {
         }
         cairo_restore(cr);
     }
-    // The table covers them from the chest down.
-    cairo_rectangle(cr, 20, 700, 600, 440);
-    fillVertical(cr, hex(0xC9344E), hex(0x7A1F35), 700, 1136);
+    // The table covers them from the chest down: a draped front with a scalloped valance,
+    // their score cards, a rosette and a row of stars.
+    constexpr double top = 772;
+    cairo_rectangle(cr, 20, top + 10, 600, 1136 - top);
+    fillVertical(cr, hex(0xC9344E), hex(0x7A1F35), top, 1136);
     setColor(cr, kGold);
     cairo_set_line_width(cr, 8);
     cairo_stroke(cr);
-    cairo_rectangle(cr, 10, 690, 620, 26);
+    for (int k = 0; k < 8; ++k) {  // folds of the drape
+        const double x = 58 + k * 75;
+        cairo_move_to(cr, x, top + 60);
+        cairo_curve_to(cr, x + 10, top + 160, x - 10, top + 260, x, 1136);
+    }
+    setColor(cr, hex(0x5E1328), 0.35);
+    cairo_set_line_width(cr, 6);
+    cairo_stroke(cr);
+    cairo_move_to(cr, 20, top + 14);
+    for (int k = 0; k < 10; ++k) {
+        const double x0 = 20 + k * 60;
+        cairo_curve_to(cr, x0 + 8, top + 60, x0 + 52, top + 60, x0 + 60, top + 14);
+    }
+    cairo_close_path(cr);
+    fillVertical(cr, hex(0xFFD1DC), hex(0xFF8FB1), top + 14, top + 60);
+    cairo_rectangle(cr, 10, top, 620, 26);
     outlined(cr, kGold);
     for (int k = 0; k < 3; ++k) {
-        roundRect(cr, xs[k] - 60, 760, 120, 60, 10);
+        roundRect(cr, xs[k] - 60, top + 76, 120, 60, 10);
         outlined(cr, hex(0xFFFFFF));
-        label(cr, std::to_string(8 + k % 2 + (k == 2)), xs[k], 790, 40, 80, Font::Bold, kPink,
+        label(cr, std::to_string(8 + k % 2 + (k == 2)), xs[k], top + 106, 40, 80, Font::Bold, kPink,
               {1, 1, 1});
     }
+    for (int k = 0; k < 5; ++k)
+        if (k != 2)
+            goldStar(cr, 96 + k * 112, 1080, 20);
+    for (int side : {-1, 1}) {  // the rosette's tails
+        cairo_move_to(cr, 320 + side * 8, 1010);
+        cairo_line_to(cr, 320 + side * 34, 1100);
+        cairo_line_to(cr, 320 + side * 14, 1090);
+        cairo_line_to(cr, 320, 1020);
+        cairo_close_path(cr);
+        outlined(cr, hex(0x4DA8FF));
+    }
+    for (int k = 0; k < 12; ++k) {
+        const double a = k * M_PI / 6;
+        ellipse(cr, 320 + std::cos(a) * 30, 990 + std::sin(a) * 30, 16, 16);
+    }
+    outlined(cr, hex(0x7FC3FF), 2);
+    ellipse(cr, 320, 990, 28, 28);
+    outlined(cr, kGold, 3);
+    label(cr, "1", 320, 990, 30, 40, Font::Bold);
+}
+
+// Inside the result's frame (its 640 x 760 image, drawn here into the background under the
+// girls, as the frame itself is drawn over them): a pale stage, spotlights on the three places,
+// bunting along the top and the floor they stand on (their feet near y 620), so the frame is
+// not empty while the winners come in.
+void resultStage(cairo_t* cr, Rng& rng) {
+    const double w = 640, h = 760;
+    roundRect(cr, 20, 20, w - 40, h - 40, 36);
+    fillVertical(cr, hex(0xFFF3FA), hex(0xFFD6EA), 20, h - 20, 0.55);
+    for (int k = 0; k < 3; ++k) {
+        const double x = 100 + k * 212;
+        cairo_move_to(cr, x - 30, 30);
+        cairo_line_to(cr, x + 30, 30);
+        cairo_line_to(cr, x + 110, 640);
+        cairo_line_to(cr, x - 110, 640);
+        cairo_close_path(cr);
+        fillVertical(cr, hex(0xFFFBE0), hex(0xFFF3B0), 30, 640, 0.35);
+    }
+    ellipse(cr, w / 2, 650, w / 2 - 40, 56);
+    fillVertical(cr, hex(0xFFB3D1), hex(0xE06A9A), 594, 706);
+    ellipse(cr, w / 2, 650, w / 2 - 40, 56);
+    setColor(cr, kGold);
+    cairo_set_line_width(cr, 5);
+    cairo_stroke(cr);
+    ellipse(cr, w / 2, 640, w / 2 - 70, 34);
+    setColor(cr, {1, 1, 1}, 0.35);
+    cairo_fill(cr);
+    cairo_move_to(cr, 40, 40);
+    for (int k = 0; k < 8; ++k) {  // bunting
+        const double x0 = 40 + k * 70;
+        cairo_curve_to(cr, x0 + 20, 70, x0 + 50, 70, x0 + 70, 40);
+    }
+    setColor(cr, kGold);
+    cairo_set_line_width(cr, 3);
+    cairo_stroke(cr);
+    for (int k = 0; k < 8; ++k) {
+        const double x0 = 40 + k * 70 + 35;
+        cairo_move_to(cr, x0 - 14, 62);
+        cairo_line_to(cr, x0 + 14, 62);
+        cairo_line_to(cr, x0, 92);
+        cairo_close_path(cr);
+        setColor(cr, hsv(k * 45.0, 0.5, 1));
+        cairo_fill(cr);
+    }
+    sparkles(cr, rng, 16, 40, 100, w - 40, 560, 7, 0.8);
 }
 
 // The splash and the title screen. False when `e` is none of them.
@@ -968,6 +1057,10 @@ bool titlePictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) 
                 cairo_fill(cr);
             }
             if (p == Pic::ResultBg) {
+                cairo_save(cr);
+                cairo_translate(cr, 5, 224);  // where the scene centres the frame, (325, 532)
+                resultStage(cr, rng);
+                cairo_restore(cr);
                 for (int k = 0; k < 120; ++k) {
                     cairo_save(cr);
                     cairo_translate(cr, rng.real(0, 640), rng.real(0, 1136));
@@ -987,7 +1080,8 @@ bool titlePictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) 
                 cairo_fill(cr);
             }
             if (p == Pic::SelectionBg) {
-                ribbon(cr, 640, 140, kPink, "");
+                // The title bar carries the game's name (the home button sits on its left tail).
+                ribbon(cr, 640, 140, kPink, "Velvet Pageant");
                 cairo_save(cr);
                 cairo_translate(cr, 120, 120);
                 ribbon(cr, 400, 100, kPink, "Choose Your Girl");
@@ -1035,9 +1129,11 @@ bool selectionPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& r
             iconArrow(cr, w / 2, h / 2, w * 0.62, static_cast<Pic>(e.a) == Pic::PrevArrow ? -1 : 1);
             break;
         case Pic::MakeupArrow:
-            roundRect(cr, 4, 4, w - 8, h - 8, 16);
-            glossy(cr, kPink, 4, 4, w - 8, h - 8);
-            iconArrow(cr, w / 2, h / 2, w * 0.8, -1);
+            // The makeup centres its arrows 30 from the frame's edges, over the tool panel's
+            // border (4..7 in from each edge): the tab keeps 10 pixels in, inside that border.
+            roundRect(cr, 10, 8, w - 20, h - 16, 14);
+            glossy(cr, kPink, 10, 8, w - 20, h - 16);
+            iconArrow(cr, w / 2, h / 2, w * 0.66, -1);
             break;
         case Pic::MapBg: {
             skyGradient(cr, hex(0xA8E6A1), hex(0x7CCB73));
@@ -1067,6 +1163,16 @@ bool selectionPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& r
             cairo_set_dash(cr, dash, 2, 0);
             cairo_stroke(cr);
             cairo_set_dash(cr, nullptr, 0, 0);
+            // A round paved square under each phase button: the road ends at its rim, so a
+            // locked (half-transparent) button shows plain paving, not the road's dashes.
+            for (const auto& p : pts) {
+                ellipse(cr, p[0], p[1], 84, 80);
+                fillVertical(cr, hex(0xFFF4DA), hex(0xF3DDAF), p[1] - 80, p[1] + 80);
+                ellipse(cr, p[0], p[1], 84, 80);
+                setColor(cr, hex(0xE2C48C));
+                cairo_set_line_width(cr, 4);
+                cairo_stroke(cr);
+            }
             break;
         }
         case Pic::MapLight:
@@ -1185,12 +1291,26 @@ bool spaPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) {
                 cairo_fill(cr);
             }
             break;
-        case Pic::BrushDot:
-            glow(cr, w / 2, h / 2, w / 2, {1, 1, 1}, 1.0);
-            ellipse(cr, w / 2, h / 2, w * 0.3, w * 0.3);
-            setColor(cr, {1, 1, 1});
+        case Pic::BrushDot: {
+            // The spa erases its mask cover with this stamp a pixel apart. A small solid core
+            // clears the stroke's line for good; around it a faint rim falls off smoothly to
+            // nothing, so the stamps add up to a soft edge (a strong rim would add up to a hard
+            // one, whatever its shape).
+            constexpr double kCore = 0.25, kRim = 0.25;
+            cairo_pattern_t* g = cairo_pattern_create_radial(w / 2, h / 2, 0, w / 2, h / 2, w / 2);
+            cairo_pattern_add_color_stop_rgba(g, 0, 1, 1, 1, 1);
+            cairo_pattern_add_color_stop_rgba(g, kCore, 1, 1, 1, 1);
+            for (int k = 0; k <= 12; ++k) {
+                const double f = k / 12.0;
+                const double a = kRim * (1 - f * f * (3 - 2 * f));
+                cairo_pattern_add_color_stop_rgba(g, kCore + (1 - kCore) * f, 1, 1, 1, a);
+            }
+            cairo_arc(cr, w / 2, h / 2, w / 2, 0, 2 * M_PI);
+            cairo_set_source(cr, g);
             cairo_fill(cr);
+            cairo_pattern_destroy(g);
             break;
+        }
         case Pic::DoneButton:
             pillButton(cr, w, h, kGreen, "DONE");
             break;
@@ -1215,6 +1335,11 @@ bool spaPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng) {
             break;
         }
         case Pic::CucumberOnPanel:
+            // The spa lays two of these 79 apart over the 150-wide cucumber bubble: slices 54
+            // across stay inside its disc.
+            cairo_translate(cr, w / 2, h / 2);
+            cairo_scale(cr, 0.7, 0.7);
+            cairo_translate(cr, -w / 2, -h / 2);
             drawTool(cr, 9, 0, w, h);
             break;
         case Pic::Clock: {
@@ -1273,8 +1398,14 @@ bool makeupPictures(cairo_t* cr, const AssetEntry& e, [[maybe_unused]] Rng& rng)
             }
             break;
         case Pic::MakeupThumbPanel:
+            // The makeup centres it at x 575, so its right 10 pixels lie past the frame: the
+            // panel is drawn in the 140 on screen, around its list (35..130).
+            panel(cr, 6, 6, w - 20, h - 12, 30, hex(0xFFF0F7), kPink);
+            break;
         case Pic::SidePanel:
-            panel(cr, 6, 6, w - 12, h - 12, 30, hex(0xFFF0F7), kPink);
+            // The dress-up centres it at x 585, so its right 45 pixels lie past the frame: the
+            // panel is drawn in the 150 on screen, around the thumbnails (30..130).
+            panel(cr, 6, 6, 144, h - 12, 30, hex(0xFFF0F7), kPink);
             break;
         case Pic::ThumbNone:
         case Pic::CloseThumb:
@@ -1625,22 +1756,31 @@ void categoryButton(cairo_t* cr, const AssetEntry& e, bool makeup) {
     if (makeup) {
         ellipse(cr, w / 2, h / 2, w / 2 - 4, h / 2 - 4);
         glossy(cr, tint, 4, 4, w - 8, h - 8, 4);
-        ellipse(cr, w / 2, h / 2 - 6, w * 0.34, w * 0.34);
+        // The close-up in the upper part, its name on a ribbon over the lower rim, clear of it.
+        const double r = w * 0.29, cy = h * 0.40;
+        ellipse(cr, w / 2, cy, r, r);
         setColor(cr, {1, 1, 1});
         cairo_fill(cr);
         cairo_save(cr);
-        ellipse(cr, w / 2, h / 2 - 6, w * 0.34, w * 0.34);
+        ellipse(cr, w / 2, cy, r, r);
         cairo_clip(cr);
-        double cx, cy, side;
-        makeupFocus(e.a, cx, cy, side);
-        focus(cr, w / 2 - w * 0.34, h / 2 - 6 - w * 0.34, w * 0.68, w * 0.68, cx, cy, side);
+        double fx, fy, side;
+        makeupFocus(e.a, fx, fy, side);
+        focus(cr, w / 2 - r, cy - r, 2 * r, 2 * r, fx, fy, side);
         figureWithMakeup(cr, 1);
         drawMakeupLayer(cr, 1, e.a, 3);
         cairo_restore(cr);
         static const char* const kNames[] = {"",        "Blush",    "Shadow", "Brows",
                                              "Lashes",  "Hair",     "Eyes",   "Lips",
                                              "Earring", "Necklace", "Liner"};
-        label(cr, kNames[e.a], w / 2, h - 22, 20, w - 24);
+        const double ribbonY = cy + r + 4, ribbonH = 26;
+        roundRect(cr, 12, ribbonY, w - 24, ribbonH, ribbonH / 2);
+        setColor(cr, darker(tint, 0.35));
+        cairo_fill_preserve(cr);
+        setColor(cr, {1, 1, 1}, 0.8);
+        cairo_set_line_width(cr, 2);
+        cairo_stroke(cr);
+        label(cr, kNames[e.a], w / 2, ribbonY + ribbonH / 2, 17, w - 40);
         return;
     }
     roundRect(cr, 4, 4, w - 8, h - 8, 20);
@@ -1664,13 +1804,16 @@ void drawImage(cairo_t* cr, const AssetEntry& e) {
     cairo_save(cr);
     switch (e.recipe) {
         case Recipe::Body:
-            drawBody(cr, e.a);
+            drawWithShortLegs(cr, [&](cairo_t* c) { drawBody(c, e.a); });
             break;
         case Recipe::BodyUnderlay:
             drawEyeWhites(cr, e.a);
             break;
         case Recipe::Clothing:
-            drawClothing(cr, e.a, e.b, e.c);
+            if (e.a == 1)  // a backdrop, not worn
+                drawClothing(cr, e.a, e.b, e.c);
+            else
+                drawWithShortLegs(cr, [&](cairo_t* c) { drawClothing(c, e.a, e.b, e.c); });
             break;
         case Recipe::ClothingThumb:
             clothingThumb(cr, e);
@@ -1711,6 +1854,15 @@ void drawImage(cairo_t* cr, const AssetEntry& e) {
             drawTool(cr, e.a, 0, e.width * 0.6, e.height * 0.72);
             break;
         case Recipe::SpaToolInHand:
+            if (e.b == 0 && (e.a == 3 || e.a == 5)) {
+                // Brush 3 and spatula 5 rest on the panel (their centres at y 254 and 234, its
+                // border at 313..319): drawn shorter, from the handle's end, their heads stay
+                // under the border.
+                const double k = e.a == 3 ? 0.8 : 0.9;
+                cairo_translate(cr, e.width / 2.0, e.height);
+                cairo_scale(cr, k, k);
+                cairo_translate(cr, -e.width / 2.0, -e.height);
+            }
             drawTool(cr, e.a, e.b, e.width, e.height);
             break;
         case Recipe::SelectionGirl:
@@ -1750,9 +1902,11 @@ void drawImage(cairo_t* cr, const AssetEntry& e) {
             mapPiece(cr, e);
             break;
         case Recipe::MapName: {
-            static const char* const kNames[] = {"",         "Spa",         "Makeup",
-                                                 "Dress Up", "Photo Shoot", "Contest"};
-            ribbon(cr, e.width, e.height, hsv(e.a * 60.0 + 300, 0.55, 0.95), kNames[e.a]);
+            const phases::Phase* phase = phases::phase(e.a);
+            const vp::assets::MapNameArt& art = vp::assets::mapNameArt(e.a);
+            cairo_translate(cr, art.ribbonX, art.ribbonY);
+            ribbon(cr, art.ribbonWidth, art.ribbonHeight, hsv(e.a * 60.0 + 300, 0.55, 0.95),
+                   phase ? phase->title : "");
             break;
         }
         case Recipe::SettingButton:

@@ -1,7 +1,9 @@
 // artgen: writes the whole art set of the manifest into one folder, on several threads, with
 // the same bytes on every run, the full-figure layers trimmed to their content. Usage:
-// artgen OUTDIR [--jobs N] [--contact-sheet] [--untrimmed] [--only GLOB]
+// artgen OUTDIR [--jobs N] [--contact-sheet] [--untrimmed] [--only GLOB]; the threads follow the
+// build's parallelism unless --jobs says
 #include <fnmatch.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include "tools/artgen/Manifest.h"
 #include "tools/artgen/Particles.h"
 #include "tools/artgen/Pictures.h"
+#include "tools/cli/CommandLine.h"
 
 namespace fs = std::filesystem;
 using vp::assets::AssetEntry;
@@ -40,33 +43,50 @@ struct Options {
     std::vector<std::string> only;
 };
 
-int usage() {
-    std::fprintf(
-        stderr,
-        "usage: artgen OUTDIR [--jobs N] [--contact-sheet] [--untrimmed] [--only GLOB]...\n"
-        "  writes every asset of the manifest into OUTDIR (or those matching GLOB);\n"
-        "  --untrimmed writes the full-figure layers at their full size\n");
-    return 2;
-}
+const char* kUsage =
+    "usage: artgen OUTDIR [--jobs N] [--contact-sheet] [--untrimmed] [--only GLOB]...\n"
+    "  writes every asset of the manifest into OUTDIR (or those matching GLOB);\n"
+    "  --jobs N        threads, 1 to 64 (the build's parallelism: CMAKE_BUILD_PARALLEL_LEVEL,\n"
+    "                  else the CPUs this process may run on)\n"
+    "  --contact-sheet also the contact sheets beside OUTDIR\n"
+    "  --untrimmed     the full-figure layers at their full size\n"
+    "Options take their value as --opt VALUE or --opt=VALUE.\n";
 
 bool parse(int argc, char** argv, Options& o) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        if (a == "--jobs" && i + 1 < argc) {
-            o.jobs = std::atoi(argv[++i]);
-        } else if (a == "--contact-sheet") {
-            o.contactSheet = true;
-        } else if (a == "--untrimmed") {
-            o.untrimmed = true;
-        } else if (a == "--only" && i + 1 < argc) {
-            o.only.push_back(argv[++i]);
-        } else if (!a.empty() && a[0] != '-' && o.outDir.empty()) {
-            o.outDir = a;
-        } else {
-            return false;
-        }
+    bool help = false;
+    vp::cli::CommandLine line("artgen");
+    line.positional("OUTDIR", o.outDir);
+    line.number("jobs", o.jobs, 1, 64);
+    line.flag("contact-sheet", o.contactSheet);
+    line.flag("untrimmed", o.untrimmed);
+    line.texts("only", o.only, "a file name pattern");
+    line.flag("help", help);
+    std::string error = line.parse(argc, argv);
+    if (help) {
+        std::fputs(kUsage, stdout);
+        std::exit(0);
     }
-    return !o.outDir.empty();
+    if (!error.empty()) {
+        std::fprintf(stderr, "artgen: %s\n%s", error.c_str(), kUsage);
+        return false;
+    }
+    return true;
+}
+
+// The threads to use without --jobs: the build's parallelism where it says one
+// (CMAKE_BUILD_PARALLEL_LEVEL, what `cmake --build` uses without -j), else the CPUs this process
+// may run on (so `taskset` and a CI machine's cores are followed, not the whole machine's).
+int defaultJobs() {
+    if (const char* level = std::getenv("CMAKE_BUILD_PARALLEL_LEVEL"); level && *level) {
+        const int n = std::atoi(level);
+        if (n > 0)
+            return n;
+    }
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0)
+        return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 std::string imageBytesFor(const AssetEntry& e, const std::string& path, bool untrimmed) {
@@ -167,7 +187,7 @@ void removeStale(const std::string& dir) {
 int main(int argc, char** argv) {
     Options opt;
     if (!parse(argc, argv, opt)) {
-        return usage();
+        return 2;
     }
     const auto t0 = std::chrono::steady_clock::now();
     std::error_code ec;
@@ -203,8 +223,7 @@ int main(int argc, char** argv) {
         return cost(a) > cost(b);
     });
 
-    const unsigned hw = std::max(1u, std::thread::hardware_concurrency());
-    const int jobs = std::clamp(opt.jobs > 0 ? opt.jobs : static_cast<int>(hw), 1, 64);
+    const int jobs = std::clamp(opt.jobs > 0 ? opt.jobs : defaultJobs(), 1, 64);
     const bool tty = ::isatty(2) == 1;
     std::atomic<std::size_t> next{0}, done{0};
     std::mutex mutex;

@@ -18,6 +18,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/MenuItem.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
 #include "tools/artgen/Manifest.h"
 #include "tools/monkey/HostThread.h"
@@ -242,7 +243,7 @@ private:
     void openPhase() {
         Command c;
         c.kind = CommandKind::Set;
-        c.text = saved_keys::phaseDone(pick(2, 5));
+        c.text = phases::savedKey(pick(2, phases::kPhaseCount));
         c.valueType = velvet::ValueType::Int;
         c.intValue = 1;
         say("set " + c.text + " 1");
@@ -329,10 +330,11 @@ private:
         if (!report_.ok())
             return;
         ve::KeyValueStore& store = ve::KeyValueStore::getInstance();
-        for (int n = 1; n <= 5; ++n) {
-            const int v = store.getIntegerForKey(saved_keys::phaseDone(n));
+        for (const phases::Phase& phase : phases::kPhases) {
+            const std::string key = phases::savedKey(phase.number);
+            const int v = store.getIntegerForKey(key);
             if (v != 0 && v != 1)
-                return fail(saved_keys::phaseDone(n) + " is " + std::to_string(v));
+                return fail(key + " is " + std::to_string(v));
         }
         for (int c = 1; c <= 18; ++c) {
             if (Dressup_int[c] < 0 || Dressup_int[c] > vp::assets::clothingVariantCount(c))
@@ -428,11 +430,12 @@ private:
 }  // namespace
 
 const std::vector<std::string>& everyScene() {
-    static const std::vector<std::string> scenes = {
-        "SplashScreen", "Main_Scrren",  "Level_Screen_Girl", "Level_Screen", "spa_View",
-        "Makeup",       "Dressup_View", "Photo_shoot",       "Contest_View", "Judge_View",
-        "Vote_One",     "Judge_View_2", "Result_View",
-    };
+    static const std::vector<std::string> scenes = [] {
+        std::vector<std::string> names;
+        for (const phases::SceneRow& row : phases::kScenes)
+            names.push_back(row.name);
+        return names;
+    }();
     return scenes;
 }
 

@@ -1,42 +1,33 @@
 // The monkey's command line: monkey [--seed N] [--events N] [--data-dir DIR] [--assets DIR]
-// [--drawing] [--all-scenes] [--verbose] [--host-thread]. Exit status 0 when every rule held (and,
-// with
-// --all-scenes, every scene was reached), 1 when one broke, 2 for a wrong command line.
+// [--drawing] [--all-scenes] [--verbose] [--host-thread] [--help]. Exit status 0 when every rule
+// held (and, with --all-scenes, every scene was reached), 1 when one broke, 2 for a wrong command
+// line.
 #include <stdlib.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string>
 
+#include "tools/cli/CommandLine.h"
 #include "tools/monkey/Monkey.h"
 
 namespace {
 
-bool number(const char* text, uint64_t& out) {
-    char* end = nullptr;
-    unsigned long long v = std::strtoull(text, &end, 10);
-    if (!*text || *end)
-        return false;
-    out = v;
-    return true;
-}
-
-int usage() {
-    std::fprintf(stderr,
-                 "usage: monkey [--seed N] [--events N] [--data-dir DIR] [--assets DIR] "
-                 "[--drawing] [--all-scenes] [--verbose] [--host-thread]\n"
-                 "  --seed N       the seed of every random draw (1)\n"
-                 "  --events N     how many events to play (2000)\n"
-                 "  --data-dir DIR the game's writable folder (a fresh temporary one)\n"
-                 "  --assets DIR   the art set (the one the build generates)\n"
-                 "  --drawing      draw with headless GL (off: faster)\n"
-                 "  --all-scenes   fail unless every scene was reached\n"
-                 "  --verbose      every event and log line on standard error\n"
-                 "  --host-thread  host callbacks also from a thread of their own, overlapping\n"
-                 "                 frames (not repeated exactly by the seed)\n");
-    return 2;
-}
+const char* kUsage =
+    "usage: monkey [--seed N] [--events N] [--data-dir DIR] [--assets DIR] [--drawing]\n"
+    "              [--all-scenes] [--verbose] [--host-thread]\n"
+    "  --seed N       the seed of every random draw, 0 to 2^64 - 1 (1)\n"
+    "  --events N     how many events to play, 0 to 100000000 (2000)\n"
+    "  --data-dir DIR the game's writable folder (a fresh temporary one)\n"
+    "  --assets DIR   the art set (the one the build generates)\n"
+    "  --drawing      draw with headless GL (off: faster)\n"
+    "  --all-scenes   fail unless every scene was reached\n"
+    "  --verbose      every event and log line on standard error\n"
+    "  --host-thread  host callbacks also from a thread of their own, overlapping\n"
+    "                 frames (not repeated exactly by the seed)\n"
+    "Options take their value as --opt VALUE or --opt=VALUE.\n";
 
 }  // namespace
 
@@ -44,33 +35,24 @@ int main(int argc, char** argv) {
     monkey::Config config;
     config.assetDir = MONKEY_DEFAULT_ASSETS;
     bool allScenes = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
-        uint64_t n = 0;
-        if (arg == "--seed" && value && number(value, n)) {
-            config.seed = n;
-            ++i;
-        } else if (arg == "--events" && value && number(value, n) && n <= 100000000) {
-            config.events = static_cast<int>(n);
-            ++i;
-        } else if (arg == "--data-dir" && value && *value) {
-            config.dataDir = value;
-            ++i;
-        } else if (arg == "--assets" && value && *value) {
-            config.assetDir = value;
-            ++i;
-        } else if (arg == "--drawing") {
-            config.drawing = true;
-        } else if (arg == "--all-scenes") {
-            allScenes = true;
-        } else if (arg == "--verbose") {
-            config.verbose = true;
-        } else if (arg == "--host-thread") {
-            config.hostThread = true;
-        } else {
-            return usage();
-        }
+    bool help = false;
+    vp::cli::CommandLine line("monkey");
+    line.number("seed", config.seed, 0, std::numeric_limits<uint64_t>::max());
+    line.number("events", config.events, 0, 100000000);
+    line.text("data-dir", config.dataDir, "a folder");
+    line.text("assets", config.assetDir, "a folder");
+    line.flag("drawing", config.drawing);
+    line.flag("all-scenes", allScenes);
+    line.flag("verbose", config.verbose);
+    line.flag("host-thread", config.hostThread);
+    line.flag("help", help);
+    if (const std::string error = line.parse(argc, argv); !error.empty()) {
+        std::fprintf(stderr, "monkey: %s\n%s", error.c_str(), kUsage);
+        return 2;
+    }
+    if (help) {
+        std::fputs(kUsage, stdout);
+        return 0;
     }
     std::string temporary;
     if (config.dataDir.empty()) {

@@ -2,6 +2,7 @@
 // input gate, trying on and applying variants (exclusions, particles, tint), the category bar and
 // lists, the unlock countdown and the reward ad, Done and the camera.
 #include "game/phases/dressup_photo/Dressup_View.h"
+#include "game/app/Navigation.h"
 
 #include <cmath>
 #include <cstdio>
@@ -26,13 +27,16 @@
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/ScrollView.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
-#include "game/menus/Level_Screen.h"
-#include "game/menus/SettingPanel.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/ComposedGirl.h"
 #include "game/services/GameAudio.h"
+#include "game/services/ItemPicker.h"
+#include "game/services/SettingPanel.h"
+#include "game/services/ShareCapture.h"
 #include "game/services/SpriteWithHue.h"
+#include "game/services/Wardrobe.h"
 
 namespace {
 
@@ -42,11 +46,9 @@ constexpr const char* kParticleSound = "particle1.mp3";
 constexpr const char* kApplyImage = "Apply_Btn_1.png";
 constexpr const char* kLockedImage = "Apply_Btn_2.png";
 constexpr const char* kCountdownImage = "Apply_Btn_3.png";
-constexpr const char* kShareFile = "Saved_Image.png";
 constexpr float kPulseStep = 0.2f;
 constexpr float kButtonPulseStep = 0.3f;
 constexpr float kSlide = 0.5f;
-const ve::Color3B kGrey{150, 150, 150};
 const ve::Color3B kWhite{255, 255, 255};
 
 // The Dressup_View that switched the dispatcher off last (it alone may switch it back on when
@@ -229,47 +231,24 @@ void Dressup_View::buildCategory(int c) {
         categoryButtons_[c - 1] = button;
     }
 
-    ve::ScrollView* list = ve::ScrollView::create({kListViewW, kListViewH});
-    if (!list)
-        return;
-    lists_[c - 1] = list;
-    if (itemPanel_)
-        itemPanel_->addChild(list);
-
+    picker::ThumbList spec;
+    spec.view = {kListViewW, kListViewH};
+    spec.position = {kListParkX, kListParkY};
+    spec.scale = f.s;
+    spec.first = 0;
+    spec.last = kVariantCount[c];
+    spec.gap = kThumbGap;
+    spec.widthEntry = 0;
+    spec.image = [c](int j) { return thumbnailImage(c, j); };
     ve::KeyValueStore& store = ve::KeyValueStore::getInstance();
-    float y = 0;
-    float width = 0;
-    for (int j = 0; j <= kVariantCount[c]; ++j) {
-        ve::Sprite* thumb = ve::Sprite::create(thumbnailImage(c, j));
-        if (!thumb)
-            continue;
-        const float h = thumb->getContentSize().height;
-        if (j == 0)
-            width = thumb->getContentSize().width;
-        thumb->setPosition({50, y + h / 2});
-        y += h + kThumbGap;
-        list->addChild(thumb);
-        thumbnails_[c - 1][j] = thumb;
-
-        ve::Sprite* badge = ve::Sprite::create("video_Btn.png");
-        if (badge) {
-            badge->setPosition({17, 76});
-            badge->setScale(0.7f);
-            thumb->addChild(badge);
-            lockBadges_[c - 1][j] = badge;
-        }
-        const bool free = store.getBoolForKey(saved_keys::dressupUnlocked(c, j));
-        if (badge)
-            badge->setVisible(!free);
-        if (!free)
-            thumb->setColor(kGrey);
-    }
-    list->setViewSize({kListViewW, kListViewH});
-    list->setContentSize({width, y});
-    list->setDirection(ve::ScrollView::Direction::VERTICAL);
-    list->setPosition({kListParkX, kListParkY});
-    list->setContentOffset({0, -(y - kListViewH)}, false);
-    list->setScale(f.s);
+    spec.isFree = [c, &store](int j) {
+        return store.getBoolForKey(saved_keys::dressupUnlocked(c, j));
+    };
+    lists_[c - 1] = picker::buildThumbList(itemPanel_, spec,
+                                           [this, c](int j, ve::Sprite* thumb, ve::Sprite* badge) {
+                                               thumbnails_[c - 1][j] = thumb;
+                                               lockBadges_[c - 1][j] = badge;
+                                           });
 }
 
 void Dressup_View::openFirstList() {
@@ -366,27 +345,11 @@ void Dressup_View::buildDoneAndParticles() {
 
 void Dressup_View::buildColourPanel() {
     const DesignFactors f = designFactors();
-    colourPanel_ = ve::Sprite::create("Color_Changes_Panle_img_bg.png");
-    if (colourPanel_) {
-        colourPanel_->setScale(0);
-        colourPanel_->setPosition(f.at(50, 630));
-        colourPanel_->setRotation(-90);
-        addChild(colourPanel_, kZColourPanel);
-        slider_ =
-            ve::ControlSlider::create("Color_Changes_Panle_img.png", "Color_Changes_Panle1_img.png",
-                                      "Color_Changes_Buttons_img.png");
-        if (slider_) {
-            const ve::Size size = colourPanel_->getContentSize();
-            slider_->setPosition({size.width / 2, size.height / 2});
-            slider_->setMaximumAllowedValue(1);
-            slider_->setMinimumAllowedValue(0);
-            slider_->setMaximumValue(1);
-            slider_->setMinimumValue(0);
-            slider_->setValueChangedCallback(
-                [this](ve::ControlSlider* sender) { valueChangedCallback(sender); });
-            colourPanel_->addChild(slider_);
-        }
-    }
+    const picker::TintSlider tint = picker::buildTintSlider(
+        this, kZColourPanel, f.at(50, 630),
+        [this](ve::ControlSlider* sender) { valueChangedCallback(sender); });
+    colourPanel_ = tint.panel;
+    slider_ = tint.slider;
     completionParticles_ = ve::ParticleSystem::create("Complete_Particle.plist");
     if (completionParticles_) {
         completionParticles_->setPosition(f.at(320, 1200));
@@ -551,13 +514,13 @@ void Dressup_View::onTouchesEnded(const std::vector<ve::Touch*>& touches, ve::Ev
     const int c = current_ + 1;
     const bool applyIdle = applyButton_ && applyButton_->getNumberOfRunningActions() == 0;
 
-    if (!isPoppupOpen && p.distance(touchBegin_) < kTapSlop) {
+    if (!isPoppupOpen && picker::isTap(touchBegin_, p)) {
         ve::ScrollView* list = getList(c);
         if (list && itemPanel_ && !touches.empty() && touches.front()) {
             const ve::Vec2 world = touches.front()->getLocation();
             const ve::Rect frame(list->getPosition(), list->getViewSize());
             if (frame.containsPoint(itemPanel_->convertToNodeSpace(world))) {
-                const ve::Vec2 content = list->convertToNodeSpace(world) - list->getContentOffset();
+                const ve::Vec2 content = picker::contentPoint(list, world);
                 for (int j = 0; j <= kVariantCount[c]; ++j) {
                     if (j == selection_)
                         continue;
@@ -682,114 +645,17 @@ void Dressup_View::changeCategory(int k) {
 }
 
 void Dressup_View::Post_Check_value() {
-    const int* d = Dressup_int;
-    auto show = [this](std::initializer_list<int> cats) {
-        for (int c : cats)
-            setPartVisible(c, true);
-    };
-    auto hide = [this](std::initializer_list<int> cats) {
-        for (int c : cats)
-            setPartVisible(c, false);
-    };
-    auto showIfWorn = [&](int c) {
-        if (d[c] > 0)
-            setPartVisible(c, true);
-    };
-
-    if (d[11] > 0) {
-        if (d[14] == 0 && d[18] == 0 && d[2] == 0) {
-            show({11});
-            hide({4, 6, 17, 9});
-        }
-    } else {
-        hide({11});
-        show({9});
-        for (int c : {14, 4, 6, 17})
-            showIfWorn(c);
-    }
-
-    if (d[14] > 0) {
-        if (d[11] == 0 && d[18] == 0 && d[2] == 0) {
-            hide({18, 2});
-            show({14});
-        }
-    } else {
-        hide({14});
-        showIfWorn(18);
-        showIfWorn(2);
-        if (d[4] > 0 && !isPartVisible(11))
-            show({4});
-        showIfWorn(11);
-        if (d[6] > 0 && !isPartVisible(11))
-            show({6});
-        if (d[17] > 0 && !isPartVisible(11))
-            show({17});
-    }
-
-    if (d[6] > 0) {
-        hide({17});
-        if (!isPartVisible(11))
-            show({6});
-    }
-    if (d[17] > 0) {
-        hide({6});
-        if (!isPartVisible(11))
-            show({17});
-    }
-
     const int next = current_ + 1;
-    switch (next) {
-        case 2:
-        case 18:
-            show({18, 2, 4, 9});
-            hide({11, 14});
-            break;
-        case 11:
-            show({11});
-            hide({18, 2, 14, 9, 4, 6, 17});
-            break;
-        case 9:
-            show({9});
-            hide({11});
-            break;
-        case 4:
-            show({9, 4});
-            hide({11});
-            break;
-        case 14:
-            show({14, 4, 9});
-            hide({18, 2, 11});
-            break;
-        case 6:
-            show({9, 6});
-            if (d[17] == 0)
-                hide({17});
-            hide({11});
-            break;
-        case 17:
-            show({9});
-            if (d[6] == 0)
-                hide({6});
-            hide({11});
-            show({17});
-            break;
-        case 5:
-            if (!isPartVisible(11))
-                show({9});
-            show({5});
-            break;
-        case 15:
-            if (!isPartVisible(11))
-                show({9});
-            if (d[5] > 0)
-                show({5});
-            show({15});
-            break;
-        default:
-            if (!isPartVisible(11))
-                show({9});
-            break;
+    wardrobe::Shown shown, present;
+    for (int c = 1; c <= kCategories; ++c) {
+        shown[static_cast<size_t>(c)] = isPartVisible(c);
+        present[static_cast<size_t>(c)] = getPart(c) != nullptr;
     }
+    const wardrobe::Shown after =
+        wardrobe::dressupShownOnEntering(Dressup_int, shown, present, next);
+    for (int c = 1; c <= kCategories; ++c)
+        if (after[static_cast<size_t>(c)] != shown[static_cast<size_t>(c)])
+            setPartVisible(c, after[static_cast<size_t>(c)]);
     setPartVariant(next, committed_[next]);
 }
 
@@ -830,37 +696,17 @@ void Dressup_View::clearCategory(int c) {
 }
 
 void Dressup_View::applyExclusions(int c) {
-    switch (c) {
-        case 14:
-            for (int x : {11, 2, 18})
-                clearCategory(x);
-            break;
-        case 11:
-            for (int x : {14, 2, 18, 4})
-                clearCategory(x);
-            break;
-        case 2:
-        case 18:
-            for (int x : {11, 14})
-                clearCategory(x);
-            break;
-        case 6:
-            setPartVisible(17, false);
-            clearCategory(17);
-            break;
-        case 17:
-            setPartVisible(6, false);
-            clearCategory(6);
-            break;
-        case 5:
-            if (Dressup_int[15] == 0) {
-                setPartVariant(15, 1);
-                Dressup_int[15] = 1;
-                committed_[15] = 1;
-            }
-            break;
-        default:
-            break;
+    const wardrobe::ApplyOutcome out = wardrobe::applying(c);
+    for (int x = 1; x <= kCategories; ++x) {
+        if (out.hidden[static_cast<size_t>(x)])
+            setPartVisible(x, false);
+        if (out.cleared[static_cast<size_t>(x)])
+            clearCategory(x);
+    }
+    if (out.companion != 0 && Dressup_int[out.companion] == 0) {
+        setPartVariant(out.companion, out.companionVariant);
+        Dressup_int[out.companion] = out.companionVariant;
+        committed_[out.companion] = out.companionVariant;
     }
 }
 
@@ -1022,7 +868,7 @@ void Dressup_View::doneTapped() {
 
     {
         ve::KeyValueStore::Batch saves;  // the phase and every item tag: all or none
-        saved_keys::saveInt(saved_keys::phaseDone(4), 1);
+        saved_keys::saveInt(phases::successorKey(phases::SceneId::Dressup), 1);
         for (int c = 1; c <= 7; ++c) {
             int value = Dressup_int[c];
             if ((c == 2 || c == 3 || c == 4) && !isPartVisible(c))
@@ -1034,38 +880,37 @@ void Dressup_View::doneTapped() {
 }
 
 void Dressup_View::next_View() {
-    replaceWithFade(Level_Screen::createScene());
+    replaceWithFade(navigation::createMapScene());
 }
 
 void Dressup_View::cameraTapped() {
-    CommanBridge::getInstance()->showLoadingBar();
+    share::captureForSharing(
+        this,
+        [this] {
+            setControlsVisible(false);
+            // The picture is taken at full size: the banner squash of the engine scene is undone
+            // for it and put back exactly afterwards.
+            if (auto* scene = dynamic_cast<ve::Scene*>(getParent())) {
+                if (!captureScaled_) {
+                    savedScaleX_ = scene->getScaleX();
+                    savedScaleY_ = scene->getScaleY();
+                    captureScaled_ = true;
+                }
+                scene->setScale(1.0f);
+            }
+        },
+        [this](bool succeeded, const std::string& path) { afterCaptured(succeeded, path); });
+}
+
+void Dressup_View::setControlsVisible(bool visible) {
     for (ve::Node* n : std::initializer_list<ve::Node*>{settingPanel_, cameraButton_, applyButton_,
                                                         itemPanel_, doneButton_, colourPanel_})
         if (n)
-            n->setVisible(false);
-
-    // The picture is taken at full size: the banner squash of the engine scene is undone for it
-    // and put back exactly afterwards.
-    if (auto* scene = dynamic_cast<ve::Scene*>(getParent())) {
-        if (!captureScaled_) {
-            savedScaleX_ = scene->getScaleX();
-            savedScaleY_ = scene->getScaleY();
-            captureScaled_ = true;
-        }
-        scene->setScale(1.0f);
-    }
-    ve::RefPtr<Dressup_View> self(this);  // alive until the capture answers
-    ve::captureScreen(
-        [self](bool succeeded, const std::string& path) { self->afterCaptured(succeeded, path); },
-        kShareFile);
-    isShareRunning = 1;
+            n->setVisible(visible);
 }
 
 void Dressup_View::restoreAfterCapture() {
-    for (ve::Node* n : std::initializer_list<ve::Node*>{settingPanel_, cameraButton_, applyButton_,
-                                                        itemPanel_, doneButton_, colourPanel_})
-        if (n)
-            n->setVisible(true);
+    setControlsVisible(true);
     if (!captureScaled_)
         return;
     captureScaled_ = false;
@@ -1076,13 +921,7 @@ void Dressup_View::restoreAfterCapture() {
 }
 
 void Dressup_View::afterCaptured(bool succeeded, const std::string& path) {
-    if (succeeded) {
-        VE_LOGD(kTag, " screen shot%s", path.c_str());
-        CommanBridge::getInstance()->openShareSheet(path.c_str());
-    } else {
-        // Nothing to share: the controls and the banner scale come back, and sharing is free.
-        VE_LOGE(kTag, "screen capture into %s failed; share cancelled", kShareFile);
-        CommanBridge::getInstance()->shareCancelled();
-    }
+    // Nothing to share: the controls and the banner scale come back all the same.
+    share::shareCaptured(succeeded, path, kTag);
     restoreAfterCapture();
 }

@@ -11,7 +11,8 @@
 #include <array>
 #include <string>
 
-#include "game/app/SceneFrame.h"
+#include "game/services/ItemPicker.h"
+#include "game/services/SceneFrame.h"
 
 namespace ve {
 class ControlSlider;
@@ -68,7 +69,7 @@ public:
     static constexpr float kListParkX = 760, kListParkY = 80;
     static constexpr float kListViewW = 140, kListViewH = 560;
     static constexpr float kThumbGap = 40;
-    static constexpr float kTapSlop = 10;  // a touch that moves this far is a scroll
+    static constexpr float kTapSlop = picker::kTapDistance;  // this far: a scroll
 
     // Scheduler keys.
     static constexpr const char* kTouchOnJob = "set_touch_on";
@@ -181,6 +182,8 @@ private:
     // The unlock of (c, j), by waiting or by reward: saved for good and applied.
     void unlock(bool byReward);
     void restoreAfterCapture();
+    // The controls a picture leaves out.
+    void setControlsVisible(bool visible);
     void pulse(ve::Node* node, float fromScaleX, float fromScaleY, float factor);
 
     SettingPanel* settingPanel_ = nullptr;

@@ -1,6 +1,7 @@
 // The photo shoot: building the scene around the composed girl, the backdrop cycle, the photo
 // drawn without the controls into its file, and the framed photo spinning in and out.
 #include "game/phases/dressup_photo/Photo_shoot.h"
+#include "game/app/Navigation.h"
 
 #include <cstdio>
 #include <optional>
@@ -17,11 +18,11 @@
 #include "engine/scene/RenderTexture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
+#include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
-#include "game/menus/Level_Screen.h"
-#include "game/menus/SettingPanel.h"
 #include "game/services/ComposedGirl.h"
 #include "game/services/GameAudio.h"
+#include "game/services/SettingPanel.h"
 #include "game/services/helper_class.h"
 
 namespace {
@@ -140,7 +141,7 @@ void Photo_shoot::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Eve
 void Photo_shoot::onKeyReleased(ve::EventKeyboard::KeyCode code, ve::Event*) {
     if (!isBackKey(code))
         return;
-    applyBackKeyRule([] { return Level_Screen::createScene(); });
+    applyBackKeyRule(navigation::createMapScene);
 }
 
 void Photo_shoot::changeBackdrop() {
@@ -170,7 +171,7 @@ void Photo_shoot::takePhoto() {
         scheduleOnce([this](float) { Create_Photo_Layer(); }, kPhotoDelay, kCreatePhotoLayerJob);
     }
     // The contest opens with every photo, even one whose picture could not be kept.
-    saved_keys::saveInt(saved_keys::phaseDone(5), 1);
+    saved_keys::saveInt(phases::successorKey(phases::SceneId::PhotoShoot), 1);
 }
 
 bool Photo_shoot::drawPhotoFile() {

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "game/app/SceneFrame.h"
+#include "game/services/SceneFrame.h"
 
 namespace ve {
 class ParticleSystem;

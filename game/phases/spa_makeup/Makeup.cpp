@@ -17,10 +17,12 @@
 #include "engine/widgets/ParticleSystem.h"
 #include "engine/widgets/ScrollView.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
-#include "game/menus/SettingPanel.h"
 #include "game/services/ComposedGirl.h"
 #include "game/services/GameAudio.h"
+#include "game/services/ItemPicker.h"
+#include "game/services/SettingPanel.h"
 #include "game/services/SpriteWithHue.h"
 #include "game/services/helper_class.h"
 
@@ -48,7 +50,6 @@ constexpr int kZPages = 90;
 constexpr int kZThumbPanel = 90;
 constexpr int kZHighlight = 100;
 constexpr int kZBurst = 500;
-constexpr float kGlobalZPages = 30;
 constexpr float kGlobalZArrows = 300;
 constexpr float kGlobalZSparkle = 2000;
 
@@ -71,11 +72,6 @@ bool isSharedAcrossGirls(int category) {
 
 bool hasGirlThumbs(int category) {
     return category == 3 || category == 5 || category == 6 || category == 7;
-}
-
-// The offset that shows a list's top end (the none entry at the view's top), at its left edge.
-ve::Vec2 topEnd(const ve::ScrollView* list) {
-    return {0, list->minContainerOffset().y};
 }
 
 }  // namespace
@@ -258,6 +254,8 @@ void Makeup::buildPages() {
     pageContainer_ = ve::Layer::create();
     if (!pageContainer_)
         return;
+    // The buttons keep the container's drawing order: the highlight (z 100) and the
+    // completion burst (z 500) draw over them.
     pageContainer_->setPosition(0, 0);
     addChild(pageContainer_, kZPages);
 
@@ -268,7 +266,6 @@ void Makeup::buildPages() {
             continue;
         pages[k]->setPosition(f.at(kPageWidth * static_cast<float>(k), 0));
         pages[k]->setScale(f.sx, f.sy);
-        pages[k]->setGlobalZOrder(kGlobalZPages);
         pageContainer_->addChild(pages[k]);
     }
     for (int m = 1; m <= kCategories; ++m) {
@@ -280,7 +277,6 @@ void Makeup::buildPages() {
             continue;
         button->setScale(f.sx, f.sy);
         button->setPosition(f.at(kButtonAt[m]));
-        button->setGlobalZOrder(kGlobalZPages);
         button->setOpacity(kInactive);
         page->addChild(button);
         buttons_[m] = button;
@@ -322,54 +318,29 @@ void Makeup::buildThumbPanel() {
 
 ve::ScrollView* Makeup::buildList(int category) {
     const DesignFactors f = designFactors();
-    ve::ScrollView* list = ve::ScrollView::create(kListView);
-    if (!list)
-        return nullptr;
-    list->setDirection(ve::ScrollView::Direction::VERTICAL);
-    list->setScale(f.s);
-    list->setPosition(kListAtStart);
-    thumbPanel_->addChild(list);
-
     // Entry 1 lowest, the none entry highest, 15 units apart.
-    float y = 0;
-    float width = 0;
-    for (int j = 1; j <= kEntries; ++j) {
-        ve::Sprite* entry = ve::Sprite::create(thumbImageName(category, j));
-        if (!entry)
-            continue;
-        const float h = entry->getContentSize().height;
-        entry->setScale(f.sx, f.sy);
-        entry->setPosition(50, y + h / 2);
-        list->addChild(entry);
-        entries_[category][j] = entry;
-        if (j == 2)
-            width = entry->getContentSize().width;
-        y += h + kEntryGap;
-    }
-    list->setContentSize(ve::Size(1.5f * width, y));
-    list->setContentOffset(topEnd(list));
-    return list;
+    picker::ThumbList spec;
+    spec.view = kListView;
+    spec.position = kListAtStart;
+    spec.scale = f.s;
+    spec.first = 1;
+    spec.last = kEntries;
+    spec.gap = kEntryGap;
+    spec.entryScale = {f.sx, f.sy};
+    spec.widthEntry = 2;
+    spec.widthFactor = 1.5f;
+    spec.image = [category](int j) { return thumbImageName(category, j); };
+    return picker::buildThumbList(
+        thumbPanel_, spec,
+        [this, category](int j, ve::Sprite* entry, ve::Sprite*) { entries_[category][j] = entry; });
 }
 
 void Makeup::buildColourPanel() {
     const DesignFactors f = designFactors();
-    colourPanel_ = ve::Sprite::create(kColourPanelImage);
-    if (!colourPanel_)
-        return;
-    colourPanel_->setPosition(f.at(kColourPanelAt));
-    colourPanel_->setRotation(-90);
-    colourPanel_->setScale(0);
-    addChild(colourPanel_);
-
-    slider_ = ve::ControlSlider::create(kSliderTrack, kSliderFill, kSliderKnob);
-    if (!slider_)
-        return;
-    const ve::Size size = colourPanel_->getContentSize();
-    slider_->setPosition(size.width / 2, size.height / 2);
-    slider_->setMinimumValue(0);
-    slider_->setMaximumValue(1);
-    slider_->setValueChangedCallback([this](ve::ControlSlider* s) { valueChangedCallback(s); });
-    colourPanel_->addChild(slider_);
+    const picker::TintSlider tint = picker::buildTintSlider(
+        this, 0, f.at(kColourPanelAt), [this](ve::ControlSlider* s) { valueChangedCallback(s); });
+    colourPanel_ = tint.panel;
+    slider_ = tint.slider;
 }
 
 void Makeup::buildEffects() {
@@ -489,7 +460,7 @@ void Makeup::onTouchesEnded(const std::vector<ve::Touch*>& touches, ve::Event*) 
 
 bool Makeup::isTapOnList(const ve::Vec2& point) const {
     ve::ScrollView* list = lists_[current_];
-    if (!list || !thumbPanel_ || point.distance(began_) >= kTapDistance)
+    if (!list || !thumbPanel_ || !picker::isTap(began_, point))
         return false;
     const ve::Vec2 inPanel = thumbPanel_->convertToNodeSpace(convertToWorldSpace(point));
     const ve::Size view = list->getViewSize();
@@ -500,8 +471,7 @@ bool Makeup::isTapOnList(const ve::Vec2& point) const {
 
 void Makeup::chooseFromList(const ve::Vec2& point) {
     ve::ScrollView* list = lists_[current_];
-    const ve::Vec2 inContent =
-        list->convertToNodeSpace(convertToWorldSpace(point)) - list->getContentOffset();
+    const ve::Vec2 inContent = picker::contentPoint(list, convertToWorldSpace(point));
     for (int j = 1; j <= kEntries; ++j) {
         ve::Sprite* entry = entries_[current_][j];
         if (j == selected_ || !entry || !entry->getBoundingBox().containsPoint(inContent))
@@ -568,7 +538,7 @@ void Makeup::switchCategory(const ve::Vec2& point) {
         if (slider_)
             slider_->setValue(MakeUpItemColor[current_]);
         if (ve::ScrollView* list = lists_[current_]) {
-            list->setContentOffsetInDuration(topEnd(list), kListScrollUp);
+            list->setContentOffsetInDuration(picker::topEnd(list), kListScrollUp);
             list->setPosition(kListShown);
         }
         selected_ = 0;
@@ -616,7 +586,7 @@ void Makeup::checkCompletion() {
             burst_->resetSystem();
         background_->setOpacity(kCompletedOnce);
     }
-    saved_keys::saveInt(saved_keys::phaseDone(3), 1);
+    saved_keys::saveInt(phases::successorKey(phases::SceneId::Makeup), 1);
 }
 
 // --- Look-ups ---

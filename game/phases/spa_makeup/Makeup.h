@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "game/app/SceneFrame.h"
+#include "game/services/ItemPicker.h"
+#include "game/services/SceneFrame.h"
 
 namespace ve {
 class ControlSlider;
@@ -31,10 +32,10 @@ public:
     static constexpr const char* kArrowImage = "MV_next_arrow.png";
     static constexpr const char* kCategoryBackdrop = "MV_tool_panel.png";
     static constexpr const char* kThumbPanelImage = "MV_thumb_panel.png";
-    static constexpr const char* kColourPanelImage = "Color_Changes_Panle_img_bg.png";
-    static constexpr const char* kSliderTrack = "Color_Changes_Panle_img.png";
-    static constexpr const char* kSliderFill = "Color_Changes_Panle1_img.png";
-    static constexpr const char* kSliderKnob = "Color_Changes_Buttons_img.png";
+    static constexpr const char* kColourPanelImage = picker::kTintPanelImage;
+    static constexpr const char* kSliderTrack = picker::kTintTrack;
+    static constexpr const char* kSliderFill = picker::kTintFill;
+    static constexpr const char* kSliderKnob = picker::kTintKnob;
     static constexpr const char* kTwinkleFile = "dressblink.plist";
     static constexpr const char* kHighlightFile = "earings.plist";
     static constexpr const char* kSparkleFile = "glassesparticles.plist";
@@ -47,8 +48,8 @@ public:
     static constexpr int kEntries = 10;  // items 1..9, then the none entry
     static constexpr int kNoneEntry = 10;
     static constexpr float kPageWidth = 640;
-    static constexpr float kTapDistance = 10;  // a release nearer its press is a tap
-    static constexpr float kEntryGap = 15;     // between list entries
+    static constexpr float kTapDistance = picker::kTapDistance;  // nearer its press: a tap
+    static constexpr float kEntryGap = 15;                       // between list entries
     static constexpr float kStartTouchOff = 1.5f;
     static constexpr float kPraiseCooldown = 5;  // seconds between two praise voices
     static constexpr int kHighlightParticles = 35;

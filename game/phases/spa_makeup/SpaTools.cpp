@@ -14,8 +14,8 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/app/DesignSpace.h"
-#include "game/app/SceneFrame.h"
 #include "game/services/GameAudio.h"
+#include "game/services/SceneFrame.h"
 
 namespace spa {
 

@@ -20,11 +20,12 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
-#include "game/menus/SettingPanel.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
 #include "game/services/NodeHelpers.h"
+#include "game/services/SettingPanel.h"
 #include "game/services/helper_class.h"
 
 namespace {
@@ -48,6 +49,8 @@ constexpr ve::Vec2 kBrows[5][2] = {{{207, 730}, {421, 728}},
                                    {{215, 723}, {427, 723}},
                                    {{215, 723}, {427, 723}}};
 constexpr const char* kShowerSound = "Shower.mp3";
+// The finger's probe's size before its 0.8 scale (that of the "Done_Btn.png" it was once).
+constexpr ve::Size kProbeSize{140, 70};
 
 using namespace spa;
 
@@ -183,8 +186,13 @@ void spa_View::buildFaceTools() {
     parts_.brush = addSprite(this, "DOT.png", {100, 100000}, -500);
     if (parts_.brush)
         parts_.brush->setScale(0.85f * f.s);
-    parts_.probe = addSprite(this, "Done_Btn.png", parkingPoint());
+    // The finger's probe: an empty sprite of the game's own size, not an image's, so what a
+    // stroke or a tool touches does not change with the art.
+    parts_.probe = ve::Sprite::create();
     if (parts_.probe) {
+        parts_.probe->setContentSize(kProbeSize);
+        parts_.probe->setPosition(parkingPoint());
+        addChild(parts_.probe);
         parts_.probe->setGlobalZOrder(-300);
         parts_.probe->setScale(0.8f * f.s);
     }
@@ -674,7 +682,7 @@ void spa_View::chack_View() {
             completeBurst_->resetSystem();
         background_->setOpacity(254);
     }
-    saved_keys::saveInt(saved_keys::phaseDone(2), 1);
+    saved_keys::saveInt(phases::successorKey(phases::SceneId::Spa), 1);
     if (settingPanel_)
         settingPanel_->penal_open();
 }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
-#include "game/app/SceneFrame.h"
 #include "game/phases/spa_makeup/SpaTools.h"
+#include "game/services/SceneFrame.h"
 
 namespace ve {
 class LayerColor;

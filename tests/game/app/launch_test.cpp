@@ -17,10 +17,10 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/AudioEngine.h"
 #include "engine/platform/KeyValueStore.h"
-#include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/menus/RatePopup.h"
 #include "game/menus/SplashScreen.h"
+#include "game/root/GameApp.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
 #include "tests/support/KillRuns.h"
@@ -175,8 +175,8 @@ TEST(Launch, AudioSwitchesSurviveARestart) {
     ASSERT_TRUE(h.launch());
     EXPECT_FLOAT_EQ(GameAudio::getMusicVolume(), 0.6f);
     EXPECT_FLOAT_EQ(GameAudio::getEffectsVolume(), 1.0f);
-    GameApp::setMusicStatus(0);
-    GameApp::setSoundStatus(0);
+    GameAudio::setMusicStatus(0);
+    GameAudio::setSoundStatus(0);
     EXPECT_EQ(isMusicOn, 0);
     EXPECT_FLOAT_EQ(GameAudio::getMusicVolume(), 0.0f);
     EXPECT_FLOAT_EQ(GameAudio::getEffectsVolume(), 0.0f);
@@ -187,7 +187,7 @@ TEST(Launch, AudioSwitchesSurviveARestart) {
     EXPECT_FALSE(h.store().getBoolForKey("isMusicOn", true));
     EXPECT_FLOAT_EQ(GameAudio::getMusicVolume(), 0.0f);
 
-    GameApp::setMusicStatus(0.5f);  // any non-zero value is on
+    GameAudio::setMusicStatus(0.5f);  // any non-zero value is on
     EXPECT_EQ(isMusicOn, 1);
     EXPECT_TRUE(h.store().getBoolForKey("isMusicOn"));
     EXPECT_FLOAT_EQ(GameAudio::getMusicVolume(), 0.6f);
@@ -201,13 +201,13 @@ TEST(Launch, AudioSwitchesSurviveARestart) {
 TEST(Launch, MusicOffAtRestartPlaysSilentlyAndSwitchingOnRaisesIt) {
     GameHarness h;
     ASSERT_TRUE(h.launch());
-    GameApp::setMusicStatus(0);
+    GameAudio::setMusicStatus(0);
     ASSERT_TRUE(h.relaunch());
     ve::AudioEngine& audio = ve::AudioEngine::getInstance();
     h.takeAudioLines();
     audio.playBackgroundMusic("bg_music.mp3", true);
     EXPECT_EQ(h.takeAudioLines(), std::vector<std::string>{"music bg_music.mp3 volume=0"});
-    GameApp::setMusicStatus(1);
+    GameAudio::setMusicStatus(1);
     EXPECT_FLOAT_EQ(audio.getBackgroundMusicVolume(), 0.6f);
     for (const std::string& line : h.takeAudioLines()) {
         EXPECT_EQ(line.find("music bg_music.mp3"), std::string::npos) << "restarted: " << line;

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "engine/platform/KeyValueStore.h"
-#include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
 #include "game/services/GameAudio.h"
 #include "tests/support/game/GameHarness.h"
@@ -21,7 +20,7 @@ using vp::test::GameHarness;
 TEST(MusicAndSoundSwitch, TurnsBothFlagsVolumesAndSavedKeysOffAndOnAgain) {
     GameHarness h;
     ASSERT_TRUE(h.launch());
-    EXPECT_FALSE(GameApp::toggleMusicAndSound());
+    EXPECT_FALSE(GameAudio::toggleMusicAndSound());
     EXPECT_FALSE(isMusicOn);
     EXPECT_FALSE(isSoundOn);
     EXPECT_FLOAT_EQ(GameAudio::getMusicVolume(), 0.0f);
@@ -29,7 +28,7 @@ TEST(MusicAndSoundSwitch, TurnsBothFlagsVolumesAndSavedKeysOffAndOnAgain) {
     EXPECT_FALSE(h.store().getBoolForKey("isMusicOn", true));
     EXPECT_FALSE(h.store().getBoolForKey("isSoundOn", true));
 
-    EXPECT_TRUE(GameApp::toggleMusicAndSound());
+    EXPECT_TRUE(GameAudio::toggleMusicAndSound());
     EXPECT_TRUE(isMusicOn);
     EXPECT_TRUE(isSoundOn);
     EXPECT_FLOAT_EQ(GameAudio::getMusicVolume(), 0.6f);
@@ -54,7 +53,7 @@ std::string switchedOffAndKilled(const std::string& path, int writes) {
         if (!store.flush())
             _exit(3);
         int n = 0;
-        GameApp::setMusicAndSound(false, store, [&](const std::string&) {
+        GameAudio::setMusicAndSound(false, store, [&](const std::string&) {
             if (++n == writes)
                 raise(SIGKILL);
         });

@@ -21,13 +21,14 @@
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/MenuItem.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/Level_Screen.h"
 #include "game/menus/Level_Screen_Girl.h"
 #include "game/menus/Main_Scrren.h"
-#include "game/menus/SettingPanel.h"
 #include "game/phases/dressup_photo/Dressup_View.h"
 #include "game/services/CallbackQueue.h"
+#include "game/services/SettingPanel.h"
 #include "host/AdPlugin.h"
 #include "host/NativeMethods.h"
 #include "tests/support/game/GameHarness.h"
@@ -217,7 +218,7 @@ TEST(CallbacksRace, FourHostThreadsAgainstAWholePlay) {
         if (h.findByName("RatePopup"))
             h.back();
         h.advance(0.4f);
-        h.tapNode(map->getPiece(Level_Screen::kPhasePiece[phase]));
+        h.tapNode(map->getPiece(phases::mapPiece(phase)));
         h.advance(1.1f);
         if (running<Level_Screen>(h) == nullptr)
             reached.push_back("phase " + std::to_string(phase));
@@ -284,6 +285,9 @@ TEST(CallbacksRace, EightUnpacedHostThreadsNeverOverfillTheQueue) {
                 ++calls;
             }
         });
+    // The flood is on before the frames start, however busy the machine.
+    while (calls.load() < 1000)
+        std::this_thread::yield();
     size_t most = 0;
     for (int f = 0; f < 300; ++f) {
         h.frames(1);

@@ -9,6 +9,7 @@
 
 #include "engine/platform/KeyValueStore.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/Level_Screen.h"
 #include "tests/game/menus/MenuSteps.h"
@@ -33,7 +34,7 @@ inline void mapToStage(GameHarness& h) {
     auto* map = running<Level_Screen>(h);
     ASSERT_NE(map, nullptr);
     h.advance(1.0f);
-    h.tapNode(map->getPiece(Level_Screen::kPhasePiece[5]));
+    h.tapNode(map->getPiece(phases::mapPiece(5)));
     h.advance(Level_Screen::kNavigateDelay);
     h.frames(2);
 }

@@ -11,11 +11,7 @@
 
 namespace {
 
-std::string fmt(const char* pattern, int a, int b = 0, int c = 0) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, a, b, c);
-    return buf;
-}
+using vp::assets::numbered;
 
 std::vector<std::string> contestNames() {
     std::vector<std::string> names = {"dressup_use_item_1_7.png",
@@ -47,31 +43,31 @@ std::vector<std::string> contestNames() {
                                       "voting_fail.mp3",
                                       "fireworks.mp3"};
     for (int n = 1; n <= 3; ++n) {
-        names.push_back(fmt("Conset_table_results_%d.png", n));
-        names.push_back(fmt("Result_Coin_%d.png", n));
+        names.push_back(numbered("Conset_table_results_%d.png", n));
+        names.push_back(numbered("Result_Coin_%d.png", n));
     }
     for (int g = 1; g <= 5; ++g) {
-        names.push_back(fmt("Dressup_char_%d.png", g));
-        names.push_back(fmt("Dressup_char_%d_white_part.png", g));
+        names.push_back(numbered("Dressup_char_%d.png", g));
+        names.push_back(numbered("Dressup_char_%d_white_part.png", g));
         for (int v = 1; v <= 9; ++v) {
             for (int m : {6, 2, 10, 4, 3, 7})
-                names.push_back(fmt("DV_use_item_%d_%d_%d.png", g, m, v));
+                names.push_back(numbered("DV_use_item_%d_%d_%d.png", g, m, v));
         }
         // Category 9 with any girl number and any variant a rival or contestant draws.
         for (int v = 1; v <= 6; ++v)
-            names.push_back(fmt("dressup_use_item_%d_9_%d.png", g, v));
+            names.push_back(numbered("dressup_use_item_%d_9_%d.png", g, v));
     }
     for (int v = 1; v <= 9; ++v)
-        names.push_back(fmt("DV_use_item_1_%d.png", v));
+        names.push_back(numbered("DV_use_item_1_%d.png", v));
     // Clothing: 1..6 (a bumped rival draw), 14 only its choices, 11 also 0.
     for (int c = 2; c <= 18; ++c) {
         if (c == 9 || c == 14)
             continue;
         for (int v = 1; v <= 6; ++v)
-            names.push_back(fmt("dressup_use_item_%d_%d.png", c, v));
+            names.push_back(numbered("dressup_use_item_%d_%d.png", c, v));
     }
     for (int v : {1, 6, 7, 8, 10})
-        names.push_back(fmt("dressup_use_item_14_%d.png", v));
+        names.push_back(numbered("dressup_use_item_14_%d.png", v));
     names.push_back("dressup_use_item_11_0.png");
     return names;
 }

@@ -13,7 +13,7 @@
 #include "game/contest/Judge_View.h"
 #include "game/contest/Result_View.h"
 #include "game/contest/Vote_One.h"
-#include "game/menus/SettingPanel.h"
+#include "game/services/SettingPanel.h"
 #include "tests/game/contest/ContestSteps.h"
 
 namespace {

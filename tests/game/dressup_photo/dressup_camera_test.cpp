@@ -8,7 +8,7 @@
 #include <string>
 
 #include "engine/render/Image.h"
-#include "game/menus/SettingPanel.h"
+#include "game/services/SettingPanel.h"
 #include "tests/game/dressup_photo/DressupSteps.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "engine/core/EventDispatcher.h"
 #include "engine/scene/Label.h"
 #include "engine/widgets/MenuItem.h"
-#include "game/menus/SettingPanel.h"
 #include "game/services/CommanBridge.h"
+#include "game/services/SettingPanel.h"
 #include "tests/game/dressup_photo/DressupSteps.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "engine/widgets/ControlSlider.h"
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
-#include "game/menus/SettingPanel.h"
+#include "game/services/SettingPanel.h"
 #include "tests/game/dressup_photo/DressupSteps.h"
 
 namespace {
@@ -226,6 +226,29 @@ TEST(DressupScene, ASceneMadeButNeverShownLeavesInputOn) {
     EXPECT_FALSE(dispatcher()->isEnabled()) << "its opening gate";
     h.frames(1);  // the unused scene is released at the end of the frame
     EXPECT_TRUE(dispatcher()->isEnabled());
+}
+
+// The look complete, Done grows in where the scene puts it (x 585, 55 from the right edge): the
+// whole button lies inside the frame, and a tap in its box's middle finishes the phase.
+TEST(DressupScene, DoneShowsInsideTheFrameOnceEveryCategoryIsApplied) {
+    GameHarness h;
+    launchToTitle(h);
+    Dressup_View* view = tapDressupPiece(h, toMap(h));
+    ASSERT_NE(view, nullptr);
+    h.advance(kOpening);
+    for (int c = 1; c <= Dressup_View::kCategories; ++c)
+        wear(h, view, c, 2);
+    ve::Sprite* done = view->getDoneButton();
+    ASSERT_GT(done->getScaleX(), 0.1f) << "Done shows once all are applied";
+    const ve::Rect box = GameHarness::worldBox(done);
+    EXPECT_EQ(done->getPosition(), ve::Vec2(585, 1077));
+    EXPECT_GT(box.size.width, 0);
+    EXPECT_GE(box.getMinX(), 0);
+    EXPECT_LE(box.getMaxX(), 640);
+    EXPECT_GE(box.getMinY(), 0);
+    EXPECT_LE(box.getMaxY(), 1136);
+    h.tapNode(done);
+    EXPECT_EQ(h.store().getIntegerForKey("Which_Phase_Done_4"), 1);
 }
 
 }  // namespace

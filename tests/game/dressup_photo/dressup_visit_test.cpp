@@ -5,6 +5,7 @@
 
 #include <map>
 #include <numbers>
+#include <ostream>
 #include <utility>
 #include <vector>
 
@@ -276,6 +277,31 @@ TEST_F(Visit, AScrollSelectsNothingAndEndingOnAButtonChangesCategory) {
     EXPECT_EQ(view->getSelection(), 0);
     EXPECT_EQ(Dressup_int[1], 0);
 }
+
+// A release counts as a tap on a thumbnail only within 10 units of its press.
+using vp::test::Slip;
+
+class DressupSlip : public testing::TestWithParam<Slip> {};
+
+TEST_P(DressupSlip, OnlyAReleaseNearItsPressChooses) {
+    const Slip& c = GetParam();
+    GameHarness h;
+    Dressup_View* view = openDressup(h);
+    ASSERT_NE(view, nullptr);
+    const ve::Vec2 at = centre(view->getThumbnail(1, 2));
+    clearSounds();
+    vp::test::slip(h, at, c.dy);
+    h.advance(1.0f);
+    EXPECT_EQ(view->getSelection(), c.chooses ? 2 : 0);
+    EXPECT_EQ(view->getApplyButton()->getPosition(),
+              c.chooses ? ve::Vec2(78, 260) : ve::Vec2(-200, 260));
+    EXPECT_EQ(timesPlayed("tap button.mp3"), c.chooses ? 1u : 0u);
+    EXPECT_EQ(view->getCurrentCategory(), 1);
+    EXPECT_EQ(Dressup_int[1], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Distances, DressupSlip, testing::ValuesIn(vp::test::slipDistances()),
+                         vp::test::slipName);
 
 TEST_F(Visit, ButtonsOfAnotherPageDoNotAnswerAtTheSamePlace) {
     open();

@@ -23,9 +23,9 @@
 #include "game/app/GameGlobals.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/Level_Screen.h"
-#include "game/menus/SettingPanel.h"
 #include "game/phases/dressup_photo/Photo_shoot.h"
 #include "game/services/ComposedGirl.h"
+#include "game/services/SettingPanel.h"
 #include "tests/game/menus/MenuSteps.h"
 
 namespace {

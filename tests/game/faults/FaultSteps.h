@@ -11,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "game/app/Phases.h"
 #include "game/menus/Level_Screen.h"
 #include "game/menus/Level_Screen_Girl.h"
 #include "tests/support/game/GameHarness.h"
@@ -37,7 +38,7 @@ inline Level_Screen* titleToMap(GameHarness& h) {
 // From the map: the piece of phase n (1 spa ... 5 contest), and the fade played out.
 inline void mapToPhase(GameHarness& h, Level_Screen* map, int phase) {
     if (map)
-        h.tapNode(map->getPiece(Level_Screen::kPhasePiece[phase]));
+        h.tapNode(map->getPiece(phases::mapPiece(phase)));
     h.advance(1.1f);
 }
 

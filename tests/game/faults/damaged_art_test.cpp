@@ -41,25 +41,26 @@ struct SceneEntry {
     std::function<ve::Scene*()> make;
     std::function<bool(const GameHarness&)> isRunning;
     const char* particle;  // a particle file the scene starts on entry
+    bool startsSound;      // whether the scene starts a sound on entry (checked below)
 };
 
 template <class L>
-SceneEntry entry(const char* name, const char* particle) {
+SceneEntry entry(const char* name, const char* particle, bool startsSound) {
     return {name, [] { return L::createScene(); },
-            [](const GameHarness& h) { return running<L>(h) != nullptr; }, particle};
+            [](const GameHarness& h) { return running<L>(h) != nullptr; }, particle, startsSound};
 }
 
 const std::vector<SceneEntry>& scenes() {
     static const std::vector<SceneEntry> all = {
-        entry<Main_Scrren>("Title", "bgshine.plist"),
-        entry<Level_Screen_Girl>("GirlSelection", nullptr),
-        entry<Level_Screen>("PhaseMap", nullptr),
-        entry<spa_View>("Spa", "pimple.plist"),
-        entry<Makeup>("Makeup", Makeup::kTwinkleFile),
-        entry<Dressup_View>("Dressup", "successParticles.plist"),
+        entry<Main_Scrren>("Title", "bgshine.plist", true),
+        entry<Level_Screen_Girl>("GirlSelection", nullptr, false),
+        entry<Level_Screen>("PhaseMap", nullptr, false),
+        entry<spa_View>("Spa", "pimple.plist", false),
+        entry<Makeup>("Makeup", Makeup::kTwinkleFile, false),
+        entry<Dressup_View>("Dressup", "successParticles.plist", false),
         // The photo's particles (one of two files, drawn at random) start with a photo.
-        entry<Photo_shoot>("PhotoShoot", nullptr),
-        entry<Contest_View>("Contest", nullptr),
+        entry<Photo_shoot>("PhotoShoot", nullptr, false),
+        entry<Contest_View>("Contest", nullptr, false),
     };
     return all;
 }
@@ -184,8 +185,7 @@ TEST_P(DamagedArt, TheSceneRunsAndTheLogNamesTheFile) {
     const Case c = GetParam();
     const SceneEntry& scene = scenes()[c.scene];
     const std::string file = fileToDamage(c);
-    if (file.empty())
-        GTEST_SKIP() << scene.name << " starts no such file on entry";
+    ASSERT_FALSE(file.empty()) << scene.name << " starts no such file on entry";
     ASSERT_TRUE(fs::exists(fs::path(assetDir()) / file)) << file;
     DamagedArtSet art(assetDir(), file, c.damage);
 
@@ -223,11 +223,24 @@ TEST_P(DamagedArt, TheSceneRunsAndTheLogNamesTheFile) {
                                               << testing::PrintToString(lines);
 }
 
+// The table's startsSound is what the scenes do: a case is made only where it can apply, and a
+// scene that starts (or stops starting) a sound on entry fails here until the table says so.
+TEST(DamagedArtTable, TheScenesThatStartASoundOnEntryAreTheTables) {
+    for (int s = 0; s < static_cast<int>(scenes().size()); ++s) {
+        const bool starts = !fileToDamage({s, Kind::Sound, Damage::Missing}).empty();
+        EXPECT_EQ(starts, scenes()[s].startsSound) << scenes()[s].name;
+    }
+}
+
+// Every case that can apply: a sound only for a scene that starts one on entry, a particle file
+// only for a scene that starts one.
 std::vector<Case> allCases() {
     std::vector<Case> cases;
     for (int s = 0; s < static_cast<int>(scenes().size()); ++s)
         for (Kind k : {Kind::Image, Kind::Sound, Kind::Particle}) {
             if (k == Kind::Particle && !scenes()[s].particle)
+                continue;
+            if (k == Kind::Sound && !scenes()[s].startsSound)
                 continue;
             for (Damage d : {Damage::Missing, Damage::Truncated, Damage::RandomBytes})
                 cases.push_back({s, k, d});

@@ -13,8 +13,8 @@
 #include "game/app/SavedKeys.h"
 #include "game/menus/Level_Screen.h"
 #include "game/menus/Main_Scrren.h"
-#include "game/menus/SettingPanel.h"
 #include "game/phases/spa_makeup/spa_View.h"
+#include "game/services/SettingPanel.h"
 #include "host/HostMethods.h"
 #include "tests/game/faults/FaultSteps.h"
 

@@ -17,9 +17,9 @@
 #include "engine/widgets/MenuItem.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/SavedKeys.h"
-#include "game/menus/SettingPanel.h"
 #include "game/phases/dressup_photo/Photo_shoot.h"
 #include "game/phases/spa_makeup/spa_View.h"
+#include "game/services/SettingPanel.h"
 #include "tests/game/faults/FaultSteps.h"
 
 namespace {

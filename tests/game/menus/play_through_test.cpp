@@ -10,8 +10,8 @@
 #include "game/menus/Level_Screen.h"
 #include "game/menus/Level_Screen_Girl.h"
 #include "game/menus/Main_Scrren.h"
-#include "game/menus/SettingPanel.h"
 #include "game/phases/spa_makeup/spa_View.h"
+#include "game/services/SettingPanel.h"
 #include "tests/game/menus/MenuSteps.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include "engine/widgets/MenuItem.h"
 #include "game/app/GameGlobals.h"
 #include "game/menus/Level_Screen.h"
-#include "game/menus/SettingPanel.h"
 #include "game/phases/dressup_photo/Dressup_View.h"
 #include "game/phases/spa_makeup/spa_View.h"
 #include "game/services/GameAudio.h"
+#include "game/services/SettingPanel.h"
 #include "tests/game/menus/MenuSteps.h"
 
 namespace {

@@ -1,4 +1,5 @@
-// What the inspection commands print: numbers, class names, the node tree and the store.
+// What the inspection commands print: numbers, class names, the node tree and the store; what
+// expect-image counts as an image on screen.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -164,6 +165,39 @@ TEST_F(InspectTree, LabelsShowTheirTextEscapedAndHueSpritesTheirHue) {
     EXPECT_NE(lines[1].find(" text=\"0:0\\\"9 \\\\ s\\nnext\""), std::string::npos) << lines[1];
     EXPECT_EQ(lines[1].find(" color="), std::string::npos) << "a label is no sprite";
     EXPECT_NE(lines[2].find(" color=255,255,255 hue=1.5"), std::string::npos) << lines[2];
+}
+
+// expect-image: a sprite of that image on screen, hidden by nothing on the way down.
+TEST_F(InspectTree, AnImageIsShownWhenVisibleOpaqueSizedAndInTheFrame) {
+    DrainPool drain;
+    struct Case {
+        const char* name;
+        void (*change)(ve::Node* layer, ve::Sprite* sprite);
+        bool shown;
+    };
+    const Case cases[] = {
+        {"as made", [](ve::Node*, ve::Sprite*) {}, true},
+        {"its layer hidden", [](ve::Node* l, ve::Sprite*) { l->setVisible(false); }, false},
+        {"itself hidden", [](ve::Node*, ve::Sprite* s) { s->setVisible(false); }, false},
+        {"transparent", [](ve::Node*, ve::Sprite* s) { s->setOpacity(0); }, false},
+        {"scaled to nothing", [](ve::Node*, ve::Sprite* s) { s->setScale(0); }, false},
+        {"parked right of the frame", [](ve::Node*, ve::Sprite* s) { s->setPosition(1400, 568); },
+         false},
+        {"half out of the frame", [](ve::Node*, ve::Sprite* s) { s->setPosition(900, 568); }, true},
+    };
+    for (const Case& c : cases) {
+        ve::RefPtr<ve::Scene> scene(ve::Scene::createWithSize(ve::Size(640, 1136)));
+        ve::Layer* layer = ve::Layer::create();
+        scene->addChild(layer);
+        ve::Sprite* sprite = ve::Sprite::create("Default1.png");
+        ASSERT_NE(sprite, nullptr);
+        sprite->setPosition(320, 568);
+        layer->addChild(sprite);
+        c.change(layer, sprite);
+        EXPECT_EQ(inspect::showsImage(scene.get(), "Default1.png"), c.shown) << c.name;
+        EXPECT_FALSE(inspect::showsImage(scene.get(), "Default2.png")) << c.name;
+    }
+    EXPECT_FALSE(inspect::showsImage(nullptr, "Default1.png"));
 }
 
 TEST(Inspect, StoreLinesShowEachTypeInItsForm) {

@@ -57,6 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
         GoodLine{"background", CommandKind::Background, {}, ""},
         GoodLine{"foreground", CommandKind::Foreground, {}, ""},
         GoodLine{"expect-scene Level_Screen", CommandKind::ExpectScene, {}, "Level_Screen"},
+        GoodLine{"expect-image Done_Btn.png", CommandKind::ExpectImage, {}, "Done_Btn.png"},
         GoodLine{"quit", CommandKind::Quit, {}, ""}),
     vp::test::PrintedName());
 
@@ -173,7 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"fire banner -5", "negative height"},
         BadLine{"fire share-done 1", "usage: fire share-done"},
         BadLine{"screenshot", "usage: screenshot FILE"},
-        BadLine{"expect-scene", "usage: expect-scene NAME"}),
+        BadLine{"expect-scene", "usage: expect-scene NAME"},
+        BadLine{"expect-image", "usage: expect-image FILE"},
+        BadLine{"expect-image a.png b.png", "usage: expect-image FILE"}),
     vp::test::PrintedName());
 
 TEST(ScriptParse, MessagesQuoteAShortenedEscapedToken) {

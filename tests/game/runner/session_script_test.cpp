@@ -160,11 +160,11 @@ TEST_F(SessionScript, SetWritesAKeyThatStoreListsSortedAmongTheDefaults) {
     EXPECT_EQ(out.size(), 393u);
 }
 
-TEST_F(SessionScript, AMalformedLineStopsWithStatusTwoAfterTheLinesBeforeIt) {
+TEST_F(SessionScript, AMalformedLineStopsWithStatusTwoBeforeAnyLineRuns) {
     start();
     Result r = run("# the splash\nscene\n\ntapp 10 20\nscene\n");
     EXPECT_EQ(r.status, ScriptRunner::kMalformed);
-    EXPECT_EQ(r.out, "scene SplashScreen\n") << "the lines after the bad one never run";
+    EXPECT_EQ(r.out, "") << "the script is checked whole before its first line runs";
     EXPECT_EQ(r.err, "velvet: test.txt:4: unknown command 'tapp' in \"tapp 10 20\"\n");
 }
 
@@ -177,6 +177,20 @@ TEST_F(SessionScript, ExpectSceneStopsWithStatusOneOnAnotherScene) {
     EXPECT_EQ(r.status, ScriptRunner::kExpectationFailed);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("test.txt:1: expected scene Level_Screen, but the running scene is "
+                         "SplashScreen"),
+              std::string::npos)
+        << r.err;
+}
+
+TEST_F(SessionScript, ExpectImageStopsWithStatusOneWhenNoNodeShowsIt) {
+    start();
+    Result ok = run("expect-image Default1.png\nscene\n");
+    EXPECT_EQ(ok.status, 0) << ok.err;
+    EXPECT_EQ(ok.out, "scene SplashScreen\n");
+    Result r = run("wait 0.1\nexpect-image mainscreen_Play_2.png\nscene\n");
+    EXPECT_EQ(r.status, ScriptRunner::kExpectationFailed);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("test.txt:2: expected image mainscreen_Play_2.png on screen in "
                          "SplashScreen"),
               std::string::npos)
         << r.err;
@@ -317,6 +331,47 @@ TEST_F(SessionScript, SoundsListTheSoundsStartedSinceTheLastCall) {
     EXPECT_EQ(out[1].rfind("effect tap button.mp3 volume=", 0), 0u) << out[1];
 }
 
+TEST_F(SessionScript, SoundsAlsoListLoopsAndStops) {
+    start();
+    run("sounds\n");
+    ve::AudioEngine& audio = ve::AudioEngine::getInstance();
+    const unsigned shower = audio.playEffect("Shower.mp3", true);
+    audio.playEffect("tap button.mp3");
+    audio.stopEffect(shower);
+    audio.stopAllEffects();
+    audio.stopBackgroundMusic();
+    const std::string listed = run("sounds\n").out;
+    std::vector<std::string> out = lines(listed);
+    ASSERT_EQ(out.size(), 5u) << listed;
+    // The start lines keep their "KIND FILE volume=" head for the readers of started sounds.
+    EXPECT_EQ(out[0], "effect Shower.mp3 volume=1 loop");
+    EXPECT_EQ(out[1], "effect tap button.mp3 volume=1");
+    EXPECT_EQ(out[2], "stop effect Shower.mp3");
+    EXPECT_EQ(out[3], "stop all effects");
+    EXPECT_EQ(out[4], "stop music");
+}
+
+TEST_F(SessionScript, EveryMalformedLineIsReportedAndNoneRuns) {
+    start();
+    Result r = run("set Total_Chips int 5\nscene\ntap 1\nwait 1\nfly\nscene\n");
+    EXPECT_EQ(r.status, ScriptRunner::kMalformed);
+    EXPECT_EQ(r.out, "") << "nothing ran";
+    EXPECT_NE(r.err.find("test.txt:3: usage: tap X Y"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("test.txt:5: unknown command 'fly'"), std::string::npos) << r.err;
+    EXPECT_EQ(run("store\n").out.find("Total_Chips = 5"), std::string::npos)
+        << "the set on line 1 did not run";
+}
+
+TEST_F(SessionScript, AByteOrderMarkBeforeTheFirstLineIsSkippedAndLongLinesRefused) {
+    start();
+    Result r = run("\xEF\xBB\xBFscene\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("scene ", 0), 0u) << r.out;
+    r = run("scene\n# " + std::string(velvet::kMaxScriptLineBytes, 'x') + "\n");
+    EXPECT_EQ(r.status, ScriptRunner::kMalformed);
+    EXPECT_NE(r.err.find("test.txt:2: line longer than 4096 bytes"), std::string::npos) << r.err;
+}
+
 TEST_F(SessionScript, BackgroundStopsTheFrameLoopUntilForeground) {
     start();
     ve::Director* director = ve::Director::getInstance();
@@ -422,6 +477,24 @@ TEST_F(SessionScript, TheTourVisitsEveryScene) {
     EXPECT_EQ(std::count(out.begin(), out.end(), "showApplovinFullAd"), 5) << r.out;
     for (const std::string& line : lines(r.err))
         EXPECT_NE(line.find("warning: drawing is off"), std::string::npos) << line;
+}
+
+// scripts/play.sh plays the tour on the same data folder every time: what the first play saved
+// (a parasol unlocked, the phases open) must not change the second, whose checks would stop it.
+TEST_F(SessionScript, TheTourPlaysAlikeASecondTimeOnTheSameDataFolder) {
+    const std::string script = readFile(sourceFile("apps/velvet/scripts/tour.txt"));
+    ASSERT_FALSE(script.empty());
+    std::string first;
+    for (int play = 0; play < 2; ++play) {
+        start(/*drawing=*/false);
+        Result r = run(script);
+        ASSERT_EQ(r.status, 0) << "play " << play + 1 << "\n" << r.err;
+        if (play == 0)
+            first = r.out;
+        else
+            EXPECT_EQ(r.out, first);
+        session_.reset();
+    }
 }
 
 TEST_F(SessionScript, TheSameSeedAndScriptGiveTheSameTree) {

@@ -70,7 +70,7 @@ TEST_F(VelvetExe, StandardOutputHoldsOnlyWhatTheCommandsPrint) {
 TEST_F(VelvetExe, AMalformedLineIsNamedOnStandardErrorAndExitsWithTwo) {
     Outcome r = runVelvet(headless(), "scene\ndrag 1 2 3\nscene\n");
     EXPECT_EQ(r.status, 2);
-    EXPECT_EQ(lines(r.out).size(), 1u) << r.out;
+    EXPECT_EQ(r.out, "") << "checked whole before the first line runs";
     EXPECT_NE(r.err.find("velvet: stdin:2: usage: drag X1 Y1 X2 Y2 S in \"drag 1 2 3\""),
               std::string::npos)
         << r.err;
@@ -163,7 +163,11 @@ TEST_F(VelvetExe, BadOptionsPrintTheUsageAndExitWithTwo) {
                           Case{{"--seed"}, "--seed needs a value"},
                           Case{{"--seed", "-3"}, "--seed wants a whole number"},
                           Case{{"--window-height", "12"}, "--window-height wants"},
-                          Case{{"--banner", "2000"}, "--banner wants"}}) {
+                          Case{{"--banner", "2000"}, "--banner wants"},
+                          Case{{"--seed", "-1"}, "from 0 to 18446744073709551615 (2^64 - 1)"},
+                          Case{{"--seed=18446744073709551616"}, "(2^64 - 1), not '1844"},
+                          Case{{"--verbose=1"}, "--verbose takes no value"},
+                          Case{{"tour.txt"}, "stray argument 'tour.txt'"}}) {
         Outcome r = runVelvet(c.args, "");
         EXPECT_EQ(r.status, 2) << c.message;
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
@@ -173,6 +177,110 @@ TEST_F(VelvetExe, BadOptionsPrintTheUsageAndExitWithTwo) {
     Outcome help = runVelvet({"--help"}, "");
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: velvet", 0), 0u);
+}
+
+TEST_F(VelvetExe, OptionsTakeTheirValueAfterAnEqualsSign) {
+    Outcome r = runVelvet({"--headless", "--data-dir=" + folder_ + "data", "--assets=" + assets_,
+                           "--seed=5", "--script=-"},
+                          "scene\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("scene ", 0), 0u) << r.out;
+}
+
+TEST_F(VelvetExe, WrongFoldersStopWithTwoNamingWhatIsWrong) {
+    fs::create_directories(folder_ + "empty");
+    std::ofstream(folder_ + "file") << "x";
+    struct Case {
+        std::vector<std::string> args;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{{"--data-dir", folder_ + "file"},
+                  "velvet: the data folder " + folder_ + "file is a file, not a folder\n"},
+             Case{{"--assets", folder_ + "missing"},
+                  "velvet: the asset folder " + folder_ + "missing does not exist\n"},
+             Case{{"--assets", folder_ + "file"},
+                  "velvet: the asset folder " + folder_ + "file is not a folder\n"},
+         }) {
+        std::vector<std::string> args = headless();
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome r = runVelvet(args, "scene\n");
+        EXPECT_EQ(r.status, 2) << c.message;
+        EXPECT_EQ(r.err, c.message);
+        EXPECT_EQ(r.out, "");
+    }
+    Outcome r = runVelvet(headless({"--assets", folder_ + "empty"}), "scene\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("the asset folder " + folder_ + "empty holds none of the art set's"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << "one line: " << r.err;
+
+    // A partial set plays, with one warning naming what is missing.
+    fs::create_directories(folder_ + "partial");
+    for (const auto& entry : fs::directory_iterator(assets_))
+        if (entry.path().filename() != "Default1.png")
+            fs::create_symlink(entry.path(),
+                               folder_ + "partial/" + entry.path().filename().string());
+    r = runVelvet(headless({"--assets", folder_ + "partial"}), "scene\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("lacks 1 of the"), std::string::npos) << r.err;
+}
+
+TEST_F(VelvetExe, UnreadableScriptsStopWithTwo) {
+    struct Case {
+        std::string script;
+        std::string message;
+    };
+    for (const Case& c : {
+             Case{"/dev/zero", "velvet: the script /dev/zero: line 1 longer than 4096 bytes\n"},
+             Case{"/proc/self/mem", "velvet: the script /proc/self/mem: read error: "},
+             Case{folder_ + "none.txt", "velvet: cannot read the script " + folder_ + "none.txt"},
+             Case{folder_, "is a folder, not a file"},
+         }) {
+        std::vector<std::string> args = headless();
+        args.back() = c.script;
+        Outcome r = runVelvet(args, "");
+        EXPECT_EQ(r.status, 2) << c.script;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(VelvetExe, ScriptsAreCheckedWholeBeforeTheFirstCommand) {
+    Outcome r = runVelvet(headless(), "scene\nwait x\nscene\n\xEF\xBB\xBFscene\ntap\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "") << "nothing ran";
+    for (const char* line : {"velvet: stdin:2: not a number: 'x'",
+                             "velvet: stdin:4: unknown command", "velvet: stdin:5: usage: tap X Y"})
+        EXPECT_NE(r.err.find(line), std::string::npos) << line << "\n" << r.err;
+
+    r = runVelvet(headless(), "\xEF\xBB\xBFscene\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("scene ", 0), 0u) << r.out;
+}
+
+TEST_F(VelvetExe, ADisplayThatCannotBeReachedMeansHeadlessSaidOnce) {
+    // A display number no server listens on.
+    const std::vector<std::string> env = {"DISPLAY=:93", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    Outcome r = runVelvet({"--data-dir", folder_ + "data", "--assets", assets_, "--script", "-"},
+                          "scene\n", env);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("scene ", 0), 0u);
+    EXPECT_NE(r.err.find("velvet: the display cannot be reached ("), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("); running headless\n"), std::string::npos) << r.err;
+    size_t said = 0;
+    for (const std::string& line : lines(r.err))
+        said += line.find("display") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(said, 1u) << "one line: " << r.err;
+    EXPECT_EQ(r.err.find("XDG_RUNTIME_DIR"), std::string::npos) << r.err;
+
+    Outcome probe = runVelvet({"--probe-display"}, "", env);
+    EXPECT_EQ(probe.status, 1);
+    EXPECT_NE(probe.err.find("the display cannot be reached"), std::string::npos) << probe.err;
+    probe = runVelvet({"--probe-display"}, "", {"DISPLAY", "WAYLAND_DISPLAY"});
+    EXPECT_EQ(probe.status, 1);
+    EXPECT_EQ(probe.err, "velvet: no display\n");
 }
 
 TEST_F(VelvetExe, WithoutADisplayItRunsHeadless) {

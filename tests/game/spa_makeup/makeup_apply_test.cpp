@@ -12,9 +12,10 @@
 #include "engine/platform/KeyValueStore.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/app/SavedKeys.h"
-#include "game/menus/SettingPanel.h"
+#include "game/services/SettingPanel.h"
 #include "game/services/SpriteWithHue.h"
 #include "tests/game/spa_makeup/MakeupSteps.h"
+#include "tests/support/game/SceneSteps.h"
 
 namespace {
 
@@ -162,15 +163,7 @@ TEST(MakeupApply, TheSelectedEntryAnswersNothingNotEvenThePulse) {
 }
 
 // A release counts as a tap on the list only within 10 units of its press.
-struct Slip {
-    const char* name;
-    float dy;
-    bool chooses;
-};
-
-void PrintTo(const Slip& c, std::ostream* os) {
-    *os << c.name;
-}
+using vp::test::Slip;
 
 class MakeupSlip : public testing::TestWithParam<Slip> {};
 
@@ -181,23 +174,14 @@ TEST_P(MakeupSlip, OnlyAReleaseNearItsPressChooses) {
     ASSERT_NE(mk, nullptr);
     const ve::Vec2 at = centreOf(mk->getEntry(1, 7));
     h.takeSounds();
-    h.press(at);
-    for (int i = 1; i <= 5; ++i) {
-        h.move(at + ve::Vec2(0, c.dy * static_cast<float>(i) / 5));
-        h.frames(1);
-    }
-    h.release(at + ve::Vec2(0, c.dy));
+    vp::test::slip(h, at, c.dy);
     h.advance(1.0f);
     EXPECT_EQ(Blush_count, c.chooses ? 7 : 0);
     EXPECT_EQ(soundsMatching(h.takeSounds(), "particle ").size(), c.chooses ? 1u : 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Distances, MakeupSlip,
-                         testing::Values(Slip{"Still", 0, true}, Slip{"NineUnits", 9, true},
-                                         Slip{"TenUnits", 10, false},
-                                         Slip{"AScrollOfEighty", -80, false},
-                                         Slip{"AScrollOfTwoHundred", 200, false}),
-                         [](const testing::TestParamInfo<Slip>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Distances, MakeupSlip, testing::ValuesIn(vp::test::slipDistances()),
+                         vp::test::slipName);
 
 TEST(MakeupApply, ATapBesideTheListOrOutsideItsViewChoosesNothing) {
     GameHarness h;

@@ -1,11 +1,13 @@
 // The tint seen in pixels: chosen lips drawn in their own colour, and turned half way round the
-// colour wheel by the slider, where the lips are and nowhere else on the face.
+// colour wheel by the slider, where the lips are and nowhere else on the face; the highlight's
+// sparkles drawn over the category button they mark.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <optional>
 
 #include "engine/render/Image.h"
+#include "engine/widgets/ParticleSystem.h"
 #include "tests/game/spa_makeup/MakeupSteps.h"
 
 namespace {
@@ -65,6 +67,61 @@ TEST(MakeupPixels, TheSliderTurnsTheChosenLipsAndNothingElse) {
     // The nose and a cheek stay as they were.
     EXPECT_LT(distance(meanOf(*before, 320, 520, 20, 20), meanOf(*after, 320, 520, 20, 20)), 12);
     EXPECT_LT(distance(meanOf(*before, 200, 500, 20, 20), meanOf(*after, 200, 500, 20, 20)), 12);
+}
+
+bool differs(const ve::Color4B& p, const ve::Color4B& q) {
+    return std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b) > 30;
+}
+
+// Of the pixels the button itself paints (those `plain` and `noButton` differ in), how many
+// `withSparkles` changes.
+int coveredButtonPixels(const ve::Image& withSparkles, const ve::Image& plain,
+                        const ve::Image& noButton) {
+    int covered = 0;
+    for (int y = 0; y < plain.height; ++y)
+        for (int x = 0; x < plain.width; ++x)
+            if (differs(plain.pixel(x, y), noButton.pixel(x, y)) &&
+                differs(withSparkles.pixel(x, y), plain.pixel(x, y)))
+                ++covered;
+    return covered;
+}
+
+// The sparkles of the highlight circle the current category's button and reach over its rim:
+// where the button paints, some of its pixels must change when they show, so they are drawn over
+// it, not behind it.
+TEST(MakeupPixels, TheHighlightSparklesDrawOverTheCategoryButton) {
+    GameHarness h;
+    menus_test::launchToTitle(h);
+    if (!h.enableDrawing())
+        GTEST_SKIP() << "no headless GL context on this machine";
+    Which_char_Girl = 1;
+    menus_test::enter(h, [] { return Makeup::createScene(); });
+    h.advance(kPanelsIn);
+    auto* mk = running<Makeup>(h);
+    ASSERT_NE(mk, nullptr);
+    for (int category : {1, 2}) {
+        tapCategory(h, mk, category);
+        h.advance(1.0f);  // the sparkles fill their ring
+        ve::Sprite* button = mk->getCategoryButton(category);
+        int covered = 0;
+        for (int moment = 0; moment < 4; ++moment) {  // the ring turns and its sparkles grow
+            h.advance(0.3f);
+            std::optional<ve::Image> withSparkles = h.readFrame();
+            mk->getHighlight()->setVisible(false);
+            h.frames(1);
+            std::optional<ve::Image> plain = h.readFrame();
+            button->setVisible(false);
+            h.frames(1);
+            std::optional<ve::Image> noButton = h.readFrame();
+            button->setVisible(true);
+            mk->getHighlight()->setVisible(true);
+            ASSERT_TRUE(withSparkles && plain && noButton);
+            covered += coveredButtonPixels(*withSparkles, *plain, *noButton);
+        }
+        // Behind the button only its soft outer edge lets a few sparkle pixels through.
+        EXPECT_GT(covered, 250) << "category " << category
+                                << ": the sparkles are hidden behind the button";
+    }
 }
 
 }  // namespace

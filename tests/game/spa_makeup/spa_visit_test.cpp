@@ -9,7 +9,7 @@
 #include "engine/widgets/MenuItem.h"
 #include "engine/widgets/ParticleSystem.h"
 #include "game/app/SavedKeys.h"
-#include "game/menus/SettingPanel.h"
+#include "game/services/SettingPanel.h"
 #include "tests/game/spa_makeup/SpaSteps.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "engine/render/GLRenderer.h"
 #include "engine/render/HeadlessSurface.h"
 #include "engine/scene/Sprite.h"
-#include "game/app/ModuleProcess.h"
+#include "game/root/ModuleProcess.h"
 #include "tools/artgen/Manifest.h"
 
 namespace vp::test {

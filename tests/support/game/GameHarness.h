@@ -17,7 +17,7 @@
 
 #include "engine/platform/RecordingUrlOpener.h"
 #include "engine/render/Image.h"
-#include "game/app/GameApp.h"
+#include "game/root/GameApp.h"
 #include "host/AdPlugin.h"
 #include "host/sim/FromThread.h"
 #include "host/sim/SimulatedPhone.h"

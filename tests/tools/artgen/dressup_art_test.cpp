@@ -27,11 +27,7 @@ using vp::assets::isKnownAsset;
 
 namespace {
 
-std::string fmt(const char* pattern, int a, int b = 0, int c = 0) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, a, b, c);
-    return buf;
-}
+using vp::assets::numbered;
 
 // Every file the dress-up scene and the photo shoot name, expanded over their ranges.
 std::vector<std::string> dressupAndPhotoNames() {
@@ -60,25 +56,25 @@ std::vector<std::string> dressupAndPhotoNames() {
                                       "particle1.mp3",
                                       "Marker Felt.ttf"};
     for (int i = 1; i <= 10; ++i)
-        names.push_back(fmt("appritation_%d.mp3", i));
+        names.push_back(numbered("appritation_%d.mp3", i));
     for (int g = 1; g <= 5; ++g) {
-        names.push_back(fmt("Dressup_char_%d.png", g));
-        names.push_back(fmt("Dressup_char_%d_white_part.png", g));
+        names.push_back(numbered("Dressup_char_%d.png", g));
+        names.push_back(numbered("Dressup_char_%d_white_part.png", g));
         for (int m : {2, 3, 4, 6, 7, 10})
             for (int v = 0; v <= 9; ++v)
-                names.push_back(fmt("DV_use_item_%d_%d_%d.png", g, m, v));
+                names.push_back(numbered("DV_use_item_%d_%d_%d.png", g, m, v));
     }
     for (int v = 0; v <= 9; ++v)
-        names.push_back(fmt("DV_use_item_1_%d.png", v));
+        names.push_back(numbered("DV_use_item_1_%d.png", v));
     for (int c = 1; c <= 18; ++c) {
-        names.push_back(fmt("Dressup_Btn_Penal_%d.png", c));
+        names.push_back(numbered("Dressup_Btn_Penal_%d.png", c));
         for (int v = 0; v <= clothingVariantCount(c); ++v) {
             for (int g = 1; g <= (c == 9 ? 5 : 1); ++g) {
-                names.push_back(c == 9 ? fmt("dressup_use_item_%d_9_%d.png", g, v)
-                                       : fmt("dressup_use_item_%d_%d.png", c, v));
+                names.push_back(c == 9 ? numbered("dressup_use_item_%d_9_%d.png", g, v)
+                                       : numbered("dressup_use_item_%d_%d.png", c, v));
                 if (v > 0)
-                    names.push_back(c == 9 ? fmt("dressup_Thumb_%d_9_%d.png", g, v)
-                                           : fmt("dressup_Thumb_%d_%d.png", c, v));
+                    names.push_back(c == 9 ? numbered("dressup_Thumb_%d_9_%d.png", g, v)
+                                           : numbered("dressup_Thumb_%d_%d.png", c, v));
             }
         }
     }
@@ -182,7 +178,7 @@ int DressupFiles::status_ = -1;
 TEST_F(DressupFiles, EveryBackdropIsAnOpaqueFullScreenPicture) {
     ASSERT_EQ(status_, 0);
     for (int v = 0; v <= clothingVariantCount(1); ++v) {
-        const Rgba img = load(fmt("dressup_use_item_1_%d.png", v));
+        const Rgba img = load(numbered("dressup_use_item_1_%d.png", v));
         ASSERT_EQ(img.width, 640);
         ASSERT_EQ(img.height, 1136);
         long seeThrough = 0;
@@ -197,7 +193,7 @@ TEST_F(DressupFiles, NothingWornIsAnEmptyImage) {
     ASSERT_EQ(status_, 0);
     for (int c = 2; c <= 18; ++c) {
         const Rgba img =
-            load(c == 9 ? "dressup_use_item_3_9_0.png" : fmt("dressup_use_item_%d_0.png", c));
+            load(c == 9 ? "dressup_use_item_3_9_0.png" : numbered("dressup_use_item_%d_0.png", c));
         long seen = 0;
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x)
@@ -210,7 +206,7 @@ TEST_F(DressupFiles, NothingWornIsAnEmptyImage) {
 TEST_F(DressupFiles, ClothesSitOnEveryGirlsBody) {
     ASSERT_EQ(status_, 0);
     for (int g = 1; g <= 5; ++g) {
-        const Rgba body = load(fmt("Dressup_char_%d.png", g));
+        const Rgba body = load(numbered("Dressup_char_%d.png", g));
         int bx0, by0, bx1, by1;
         ASSERT_TRUE(inkBox(body, bx0, by0, bx1, by1)) << "girl " << g;
         // The figure is centred on the girl centre's column.
@@ -220,7 +216,7 @@ TEST_F(DressupFiles, ClothesSitOnEveryGirlsBody) {
         int sx0, sy0, sx1, sy1;
         ASSERT_TRUE(inkBox(shoes, sx0, sy0, sx1, sy1));
         EXPECT_NEAR(sy1, by1, 14) << "girl " << g << ": shoes float or sink";
-        const Rgba hair = load(fmt("dressup_use_item_%d_9_1.png", g));
+        const Rgba hair = load(numbered("dressup_use_item_%d_9_1.png", g));
         int hx0, hy0, hx1, hy1;
         ASSERT_TRUE(inkBox(hair, hx0, hy0, hx1, hy1)) << "girl " << g;
         EXPECT_NEAR((hx0 + hx1) / 2.0, 320.0, 12.0) << "girl " << g;
@@ -239,8 +235,8 @@ TEST_F(DressupFiles, EveryWornItemChangesColourWhenTinted) {
     for (int c = 2; c <= 18; ++c) {
         for (int v = 1; v <= clothingVariantCount(c); ++v) {
             // Category 9 is the girl's own hair, black for some girls: girl 1's set stands in.
-            const std::string name = c == 9 ? fmt("dressup_use_item_1_9_%d.png", v)
-                                            : fmt("dressup_use_item_%d_%d.png", c, v);
+            const std::string name = c == 9 ? numbered("dressup_use_item_1_9_%d.png", v)
+                                            : numbered("dressup_use_item_%d_%d.png", c, v);
             const double change = hueChange(load(name));
             EXPECT_GT(change, 40.0) << name << " barely changes with its tint";
         }

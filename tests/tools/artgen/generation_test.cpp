@@ -1,11 +1,14 @@
 // The generator run on a subset of the manifest: valid PNG, property-list, MP3 and font files
 // under the exact names, sized as the manifest says, and the same bytes on every run.
 #include <gtest/gtest.h>
+
 #include <png.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -382,6 +385,42 @@ TEST(GenerationRuns, GiveTheSameBytesWhateverTheThreadCount) {
         EXPECT_FALSE(x.empty()) << name;
         EXPECT_TRUE(x == y) << name << " differs between runs";
     }
+}
+
+// What the generator prints on standard output, run through the shell with `prefix` before it.
+std::string artgenOutput(const std::string& prefix, const std::string& args) {
+    const std::string command =
+        prefix + " " + artgen_test::artgenExe() + " " + args + " 2>/dev/null";
+    std::string out;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
+            out.append(buffer, n);
+        ::pclose(pipe);
+    }
+    return out;
+}
+
+TEST(GenerationRuns, UseTheBuildsParallelismUnlessToldTheJobs) {
+    TempDir dir;
+    const std::string args = dir.path() + " --only Clock.png";
+    // The build's level where it says one.
+    EXPECT_NE(artgenOutput("env CMAKE_BUILD_PARALLEL_LEVEL=3", args).find(" on 3 threads"),
+              std::string::npos);
+    // Else the CPUs it may run on: one here.
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    ASSERT_EQ(sched_getaffinity(0, sizeof set, &set), 0);
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &set))
+        ++cpu;
+    const std::string one = "env -u CMAKE_BUILD_PARALLEL_LEVEL taskset -c " + std::to_string(cpu);
+    EXPECT_NE(artgenOutput(one, args).find(" on 1 threads"), std::string::npos);
+    // --jobs over both, in either form; out of its range, the range is given.
+    EXPECT_NE(
+        artgenOutput("env CMAKE_BUILD_PARALLEL_LEVEL=3", args + " --jobs=2").find(" on 2 threads"),
+        std::string::npos);
+    EXPECT_EQ(runArtgen({dir.path(), "--jobs", "0"}), 2);
 }
 
 TEST(GenerationRuns, RefuseAMissingFolderArgument) {

@@ -13,11 +13,7 @@ namespace {
 using vp::assets::AssetKind;
 using vp::assets::Recipe;
 
-std::string fmt(const char* pattern, int a, int b = 0, int c = 0) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, pattern, a, b, c);
-    return buf;
-}
+using vp::assets::numbered;
 
 TEST(Manifest, HoldsTheNamesTheScenesAskFor) {
     const char* const kPresent[] = {
@@ -100,12 +96,12 @@ TEST(Manifest, ExpandsEveryClothingCategoryFromZeroToItsLastVariant) {
         ASSERT_GE(last, vp::assets::clothingVariantCount(c)) << "category " << c;
         for (int v = 0; v <= last; ++v) {
             for (int g = 1; g <= (c == 9 ? vp::assets::kGirlCount : 1); ++g) {
-                const std::string name = c == 9 ? fmt("dressup_use_item_%d_9_%d.png", g, v)
-                                                : fmt("dressup_use_item_%d_%d.png", c, v);
+                const std::string name = c == 9 ? numbered("dressup_use_item_%d_9_%d.png", g, v)
+                                                : numbered("dressup_use_item_%d_%d.png", c, v);
                 EXPECT_TRUE(vp::assets::isKnownAsset(name)) << name;
             }
         }
-        const std::string beyond = fmt("dressup_use_item_%d_%d.png", c, last + 1);
+        const std::string beyond = numbered("dressup_use_item_%d_%d.png", c, last + 1);
         EXPECT_FALSE(vp::assets::isKnownAsset(beyond)) << beyond;
     }
 }

@@ -8,6 +8,7 @@
 #include "engine/base/Ref.h"
 #include "engine/core/EventKeyboard.h"
 #include "engine/scene/Layer.h"
+#include "game/services/ShareCapture.h"
 
 namespace ve {
 class Event;
@@ -33,7 +34,7 @@ public:
     static constexpr int kTagShare = 104;
     static constexpr const char* kSoundOnImage = "setting_3.png";
     static constexpr const char* kSoundOffImage = "Setting_3_off.png";
-    static constexpr const char* kShareFile = "Saved_Image.png";
+    static constexpr const char* kShareFile = share::kShareFile;
     // Which way the three extra buttons slide out from the menu button.
     enum UnfoldDirection { kUnfoldDown = 1, kUnfoldRight = 2 };
     // Tag of the map button's endless pulse.

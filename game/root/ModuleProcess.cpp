@@ -1,5 +1,5 @@
 // The fresh-process sequence of the module and its teardown counterpart.
-#include "game/app/ModuleProcess.h"
+#include "game/root/ModuleProcess.h"
 
 #include "engine/core/Director.h"
 #include "engine/platform/KeyValueStore.h"

@@ -1,6 +1,7 @@
 // The settings panel: folding, the busy rule of the buttons, sound switching, the share capture
 // (with the panel and the banner room restored whatever the capture's outcome), and the back key.
-#include "game/menus/SettingPanel.h"
+#include "game/services/SettingPanel.h"
+#include "game/app/Navigation.h"
 
 #include <cstdio>
 
@@ -17,12 +18,11 @@
 #include "engine/widgets/MenuItem.h"
 #include "game/app/Controls.h"
 #include "game/app/DesignSpace.h"
-#include "game/app/GameApp.h"
 #include "game/app/GameGlobals.h"
-#include "game/app/SceneFrame.h"
-#include "game/menus/Level_Screen.h"
 #include "game/services/CommanBridge.h"
 #include "game/services/GameAudio.h"
+#include "game/services/SceneFrame.h"
+#include "game/services/ShareCapture.h"
 #include "game/services/helper_class.h"
 
 namespace {
@@ -177,7 +177,7 @@ void SettingPanel::onSoundTapped(ve::MenuItemImage* button) {
     jellyEffect(button);
     if (isMusicOn)
         tapSound();  // heard before the effects go quiet; none while they are off
-    setSoundImage(GameApp::toggleMusicAndSound());
+    setSoundImage(GameAudio::toggleMusicAndSound());
     disablePanel();
     scheduleEnablePanel(kAfterTapDelay);
 }
@@ -189,18 +189,15 @@ void SettingPanel::onShareTapped(ve::MenuItemImage* button) {
     jellyEffect(button);
     disablePanel();
     scheduleEnablePanel(kAfterTapDelay);
-    CommanBridge::getInstance()->showLoadingBar();
-    // Out of the picture, and the full view without the banner room.
-    setVisible(false);
-    if (ve::Scene* scene = ve::Director::getInstance()->getRunningScene()) {
-        scene->setScale(1.0f);
-    }
-    // The panel stays alive until the capture answers, even if its scene goes first.
-    ve::RefPtr<SettingPanel> self(this);
-    ve::captureScreen(
-        [self](bool succeeded, const std::string& path) { self->afterCaptured(succeeded, path); },
-        kShareFile);
-    isShareRunning = 1;
+    share::captureForSharing(
+        this,
+        [this] {
+            // Out of the picture, and the full view without the banner room.
+            setVisible(false);
+            if (ve::Scene* scene = ve::Director::getInstance()->getRunningScene())
+                scene->setScale(1.0f);
+        },
+        [this](bool succeeded, const std::string& path) { afterCaptured(succeeded, path); });
 }
 
 void SettingPanel::scheduleEnablePanel(float delay) {
@@ -275,18 +272,11 @@ void SettingPanel::penal_open() {
 }
 
 void SettingPanel::navigationLevel() {
-    SceneFrame::replaceWithFade(Level_Screen::createScene());
+    SceneFrame::replaceWithFade(navigation::createMapScene());
 }
 
 void SettingPanel::afterCaptured(bool succeeded, const std::string& path) {
-    if (succeeded) {
-        VE_LOGD(kTag, " screen shot%s", path.c_str());
-        CommanBridge::getInstance()->openShareSheet(path.c_str());
-    } else {
-        // Nothing to share: give the player the panel back and let a later share start.
-        VE_LOGE(kTag, "screen capture into %s failed; share cancelled", kShareFile);
-        CommanBridge::getInstance()->shareCancelled();
-    }
+    share::shareCaptured(succeeded, path, kTag);
     CommanBridge::applyBannerScale(ve::Director::getInstance()->getRunningScene());
     setVisible(true);
 }
@@ -330,5 +320,5 @@ void SettingPanel::hidePanel() {
 void SettingPanel::onKeyReleased(ve::EventKeyboard::KeyCode code, ve::Event*) {
     if (!SceneFrame::isBackKey(code) || isPoppupOpen)
         return;
-    SceneFrame::applyBackKeyRule([] { return Level_Screen::createScene(); });
+    SceneFrame::applyBackKeyRule(navigation::createMapScene);
 }

@@ -1,6 +1,6 @@
 // The module's application object: the launch sequence (GL view, design resolution, banner
 // scale reset, first-launch defaults, review reset, audio switches, the splash scene), the
-// background / foreground switch, and the two audio switches the menus call.
+// background / foreground switch. The audio switches are GameAudio's.
 #pragma once
 
 #include <functional>
@@ -24,21 +24,6 @@ public:
     // paused on the way back).
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
-
-    // Music switch: isMusicOn = (on != 0), saved as "isMusicOn" and flushed; music volume 0.6
-    // or 0. Music is never stopped, only silenced.
-    static void setMusicStatus(float on);
-    // Sound switch: isSoundOn = (on != 0), saved as "isSoundOn" and flushed; effects 1.0 or 0.
-    static void setSoundStatus(float on);
-    // Music and sound effects switched together (the title's sound button, the settings
-    // panel): both flags and both volumes as the two switches above set them, with "isMusicOn"
-    // and "isSoundOn" saved in one batch of `store`, so that a kill keeps both or neither.
-    // `afterWrite` hears each key as it is written (tests stop the process part-way with it).
-    static void setMusicAndSound(bool on,
-                                 ve::KeyValueStore& store = ve::KeyValueStore::getInstance(),
-                                 const std::function<void(const std::string&)>& afterWrite = {});
-    // Turns the pair off when music is on, else on; returns the new state.
-    static bool toggleMusicAndSound();
 
     // The defaults of a first launch, in their order, written as one atomic batch of the store
     // (all of it or none survives a kill) with one flush at its end. `afterWrite` hears each

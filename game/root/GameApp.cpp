@@ -1,6 +1,6 @@
 // The application object: launch sequence, first-launch defaults, background / foreground,
-// the audio switches, and the module's owning pointer.
-#include "game/app/GameApp.h"
+// and the module's owning pointer.
+#include "game/root/GameApp.h"
 
 #include <memory>
 
@@ -11,6 +11,7 @@
 #include "engine/core/HeadlessGLView.h"
 #include "engine/platform/KeyValueStore.h"
 #include "game/app/GameGlobals.h"
+#include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
 #include "game/menus/RatePopup.h"
 #include "game/menus/SplashScreen.h"
@@ -18,9 +19,6 @@
 #include "game/services/GameAudio.h"
 
 namespace {
-
-constexpr float kMusicVolume = 0.6f;
-constexpr float kEffectsVolume = 1.0f;
 
 std::unique_ptr<GameApp>& owningPointer() {
     static std::unique_ptr<GameApp> app;
@@ -64,15 +62,15 @@ void GameApp::writeFirstLaunchDefaults(ve::KeyValueStore& store,
     setInt(saved_keys::kTotalChips, 200);
     setInt(saved_keys::kPrvDay, 0);
     setInt(saved_keys::kStartDay, 0);
-    for (int n = 1; n <= 5; ++n)
-        setInt(saved_keys::phaseDone(n), 0);
+    for (const phases::Phase& phase : phases::kPhases)
+        setInt(phases::savedKey(phase.number), 0);
     for (int category = 0; category <= 18; ++category) {
         for (int variant = 0; variant <= 18; ++variant)
             setBool(saved_keys::dressupUnlocked(category, variant), variant % 2 == 0);
     }
     for (int category = 1; category <= 18; ++category)
         setInt(saved_keys::dressupItemTag(category), 0);
-    setInt(saved_keys::phaseDone(1), 1);
+    setInt(phases::savedKey(phases::kFirstPhase), 1);
     if (!batch.commit())
         VE_LOGE("GameApp", "first-launch defaults could not be saved");
 }
@@ -128,9 +126,9 @@ void GameApp::loadSavedState(ve::KeyValueStore& store) {
 
     // The audio switches, written back.
     isMusicOn = store.getBoolForKey(saved_keys::kMusicOn);
-    setMusicStatus(isMusicOn ? 1.0f : 0.0f);
+    GameAudio::setMusicStatus(isMusicOn ? 1.0f : 0.0f);
     isSoundOn = store.getBoolForKey(saved_keys::kSoundOn);
-    setSoundStatus(isSoundOn ? 1.0f : 0.0f);
+    GameAudio::setSoundStatus(isSoundOn ? 1.0f : 0.0f);
 }
 
 void GameApp::applicationDidEnterBackground() {
@@ -141,43 +139,6 @@ void GameApp::applicationDidEnterBackground() {
 void GameApp::applicationWillEnterForeground() {
     ve::Director::getInstance()->startAnimation();
     GameAudio::resumeFromBackground();
-}
-
-void GameApp::setMusicStatus(float on) {
-    isMusicOn = on != 0;
-    saved_keys::saveBool(saved_keys::kMusicOn, isMusicOn != 0);
-    GameAudio::setMusicVolume(isMusicOn ? kMusicVolume : 0.0f);
-}
-
-void GameApp::setSoundStatus(float on) {
-    isSoundOn = on != 0;
-    saved_keys::saveBool(saved_keys::kSoundOn, isSoundOn != 0);
-    GameAudio::setEffectsVolume(isSoundOn ? kEffectsVolume : 0.0f);
-}
-
-void GameApp::setMusicAndSound(bool on, ve::KeyValueStore& store,
-                               const std::function<void(const std::string&)>& afterWrite) {
-    {
-        // Both or neither survive a kill.
-        ve::KeyValueStore::Batch batch(store);
-        for (const char* key : {saved_keys::kMusicOn, saved_keys::kSoundOn}) {
-            saved_keys::saveBool(key, on, store);
-            if (afterWrite)
-                afterWrite(key);
-        }
-        if (!batch.commit())
-            VE_LOGE("GameApp", "music and sound switch could not be saved");
-    }
-    isMusicOn = on;
-    isSoundOn = on;
-    GameAudio::setMusicVolume(on ? kMusicVolume : 0.0f);
-    GameAudio::setEffectsVolume(on ? kEffectsVolume : 0.0f);
-}
-
-bool GameApp::toggleMusicAndSound() {
-    const bool on = isMusicOn == 0;
-    setMusicAndSound(on);
-    return on;
 }
 
 GameApp* vp_game_main() {

@@ -1,5 +1,5 @@
 // The common scene frame: listeners and the input gate, the guards, the hit test, and leaving.
-#include "game/app/SceneFrame.h"
+#include "game/services/SceneFrame.h"
 
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
