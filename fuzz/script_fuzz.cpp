@@ -124,8 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             line.remove_prefix(velvet::kByteOrderMark.size());
         const std::string where = "f:" + std::to_string(i + 1);
         const bool tooLong = line.size() > velvet::kMaxScriptLineBytes;
-        const velvet::ParsedLine parsed =
-            tooLong ? velvet::ParsedLine{} : velvet::parseLine(line);
+        const velvet::ParsedLine parsed = tooLong ? velvet::ParsedLine{} : velvet::parseLine(line);
         if (tooLong || !parsed.ok()) {
             fuzz::require(!parsed.command.has_value());
             fuzz::require(error < script.errors.size());

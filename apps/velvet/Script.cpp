@@ -318,15 +318,16 @@ CheckedScript checkScript(std::istream& in, const std::string& source) {
         if (number == 1 && line.rfind(kByteOrderMark, 0) == 0)
             line.erase(0, kByteOrderMark.size());
         if (line.size() > kMaxScriptLineBytes) {
-            script.errors.push_back({std::move(where),
-                                     "line longer than " + std::to_string(kMaxScriptLineBytes) +
-                                         " bytes in \"" + shownText(line, kShownLineChars) + "\""});
+            script.errors.push_back(
+                {std::move(where), "line longer than " + std::to_string(kMaxScriptLineBytes) +
+                                       " bytes in \"" + shownText(line, kShownLineChars) + "\""});
             continue;
         }
         ParsedLine parsed = parseLine(line);
         if (!parsed.ok())
             script.errors.push_back(
-                {std::move(where), parsed.error + " in \"" + shownText(line, kShownLineChars) + "\""});
+                {std::move(where),
+                 parsed.error + " in \"" + shownText(line, kShownLineChars) + "\""});
         else if (parsed.command)
             script.commands.push_back({std::move(where), std::move(*parsed.command)});
     }
