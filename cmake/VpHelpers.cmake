@@ -10,6 +10,10 @@ function(vp_library name)
     file(GLOB found CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND srcs ${found})
   endforeach()
+  # Sources a platform replaces (the browser build's, cmake/Web.cmake).
+  if(srcs AND VP_EXCLUDE_SOURCES)
+    list(REMOVE_ITEM srcs ${VP_EXCLUDE_SOURCES})
+  endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_SOURCE_DIR}>

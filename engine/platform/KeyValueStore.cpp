@@ -18,6 +18,9 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebStorage.h"
+#endif
 
 namespace ve {
 namespace {
@@ -872,6 +875,9 @@ bool KeyValueStore::commitPending() {
     writeErrorLogged_ = false;
     flushFailureLogged_ = false;
     pending_.clear();
+#ifdef __EMSCRIPTEN__
+    web::persistWritableFolder();
+#endif
     return true;
 }
 
