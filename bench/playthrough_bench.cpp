@@ -1,9 +1,10 @@
 // A whole game played headless as a player plays it: a fresh install (an empty data folder),
 // the splash, the five phases and the whole contest show to the result and back to the map, with
 // the tour's own inputs (apps/velvet/scripts/tour.txt). Wall time against game time (frames x 1/60
-// s), with drawing off and with the headless default (frames drawn only when their pixels are
-// read, images decoded only when drawn). The tour's screenshots are left out: a player takes none,
-// and the runner's own figure covers them.
+// s), with drawing off, with the headless default (frames drawn only when their pixels are
+// read, images decoded only when drawn: game logic and the GL work the game does itself, such
+// as its render textures, but no frame) and drawing every frame (the frames a player sees). The
+// tour's screenshots are left out: a player takes none, and the runner's own figure covers them.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,7 +32,7 @@ void BM_Playthrough(benchmark::State& state) {
     for (auto _ : state) {
         const uint64_t drawnBefore = ve::Director::getInstance()->getDrawnFrames();
         auto start = std::chrono::steady_clock::now();
-        benchplay::FreshInstall install(drawing);
+        benchplay::FreshInstall install(drawing, /*drawEveryFrame=*/state.range(0) == 2);
         velvet::Session* session = install.session();
         if (!session) {
             state.SkipWithError(install.error().c_str());
@@ -84,11 +85,12 @@ void BM_Playthrough(benchmark::State& state) {
 
 }  // namespace
 
-// Arg 0: drawing off; 1: the headless default (draw on demand).
+// Arg 0: drawing off; 1: the headless default (draw on demand); 2: every frame drawn.
 BENCHMARK(BM_Playthrough)
     ->ArgName("drawing")
     ->Arg(0)
     ->Arg(1)
+    ->Arg(2)
     ->Iterations(1)
     ->Repetitions(5)
     ->Unit(benchmark::kMillisecond)

@@ -42,6 +42,10 @@ get_target_property(vp_platform_links ve_platform LINK_LIBRARIES)
 if("PkgConfig::VE_ALSA" IN_LIST vp_platform_links)
   string(APPEND VP_PACKAGE_PKG_MODULES "vp_package_pkg(VE_ALSA alsa)\n")
 endif()
+get_target_property(vp_render_links ve_render LINK_LIBRARIES)
+if("PkgConfig::VE_DEFLATE" IN_LIST vp_render_links)
+  string(APPEND VP_PACKAGE_PKG_MODULES "vp_package_pkg(VE_DEFLATE libdeflate)\n")
+endif()
 configure_package_config_file(${CMAKE_SOURCE_DIR}/cmake/VelvetPageantConfig.cmake.in
   ${CMAKE_BINARY_DIR}/VelvetPageantConfig.cmake INSTALL_DESTINATION ${VP_PACKAGE_DIR}
   PATH_VARS VP_DATA_DIR)

@@ -21,6 +21,7 @@ play_packages=(
   libegl-mesa0           # Mesa's EGL: headless drawing without a display
   libgl1-mesa-dri        # Mesa's software renderer (llvmpipe)
   libpng-dev zlib1g-dev  # PNG images: the art set, screenshots
+  libdeflate-dev         # the fast decode of the art set's PNGs (optional: libpng alone without it)
   libfreetype-dev        # text: glyphs
   libfontconfig-dev      # text: finding the fonts
   fonts-dejavu-core      # the fallback font

@@ -148,7 +148,7 @@ bool FrameOutput::saveFrame(const std::string& path, ve::Node* overlay, std::str
         return false;
     }
     compose(shot->getFramebuffer(), kWidth, kHeight, overlay);
-    if (!shot->saveToFile(path)) {
+    if (!shot->saveToFile(path, ve::Image::PngCompression::Fast)) {
         error = "cannot write the screenshot " + path;
         return false;
     }

@@ -86,6 +86,7 @@ void Director::applyPendingScene() {
         transition_ = transition;  // takes the pending reference
         incoming->retain();
         runningScene_ = incoming;
+        lookAheadDue_ = true;
         transition->start(outgoing);
         if (outgoing)
             outgoing->release();  // the transition holds it until it finishes
@@ -108,6 +109,7 @@ void Director::applyPendingScene() {
         sceneLeft_ = true;
     }
     runningScene_ = next;
+    lookAheadDue_ = true;
     next->onEnter();
     next->onEnterTransitionDidFinish();
 }
@@ -238,7 +240,42 @@ bool Director::drawForReading() {
     return true;
 }
 
+namespace {
+
+// Takes nothing: a scene visited through it only asks for the textures it would draw.
+class LookAheadRenderer : public Renderer {
+public:
+    explicit LookAheadRenderer(std::optional<Rect> pass) : pass_(pass) {}
+    void beginFrame() override {}
+    void endFrame() override {}
+    void addQuad(float, const Quad&, Texture2D*, ProgramState*, BlendFunc) override {}
+    void pushScissor(float, const Rect&) override {}
+    void popScissor(float) override {}
+    void addCustom(float, std::function<void()>) override {}
+    std::optional<Rect> passWorld() const override { return pass_; }
+
+private:
+    std::optional<Rect> pass_;
+};
+
+}  // namespace
+
+void Director::decodeAhead() {
+    lookAheadDue_ = false;
+    TextureCache& cache = TextureCache::instance();
+    if (!runningScene_ || !renderer_ || !cache.canDecodeAhead())
+        return;
+    LookAheadRenderer look(renderer_->passWorld());
+    cache.setDecodingAhead(true);
+    runningScene_->visit(&look, AffineTransform::IDENTITY, 0);
+    cache.setDecodingAhead(false);
+}
+
 void Director::renderSceneGraph() {
+    // A scene's first frame, or a frame drawn to be read: what it shows is decoded on the
+    // workers, all at once, while this thread draws what it can.
+    if (lookAheadDue_ || drawOnDemand_)
+        decodeAhead();
     ++drawnFrames_;
     renderer_->beginFrame();
     if (transition_) {
@@ -333,6 +370,7 @@ void Director::reset() {
     drawOnDemand_ = false;
     TextureCache::instance().setDecodeWhenDrawn(true);
     sceneLeft_ = false;
+    lookAheadDue_ = false;
     endRequested_ = false;
     ended_ = false;
     totalFrames_ = 0;

@@ -137,6 +137,10 @@ private:
     void drawScene();
     // beginFrame, the visit of the transition or the running scene, endFrame.
     void renderSceneGraph();
+    // Visits the running scene (the incoming one of a transition) without drawing, so the images
+    // its frame shows that still wait for their pixels are queued on the decode workers; the
+    // draw that follows takes them.
+    void decodeAhead();
     void handOutFrame(const Image* frame);
     void runQueue();
 
@@ -160,6 +164,7 @@ private:
     bool ended_ = false;
     bool drawOnDemand_ = false;
     bool sceneLeft_ = false;
+    bool lookAheadDue_ = false;  // a scene came in: its images are decoded ahead of its draw
     uint64_t totalFrames_ = 0;
     uint64_t drawnFrames_ = 0;
 

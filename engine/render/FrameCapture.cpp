@@ -18,7 +18,7 @@ bool captureFrameToPng(const GLSurface* surface, const std::string& fullPath) {
         VE_LOGE("render", "screen capture failed: no frame to read for %s", fullPath.c_str());
         return false;
     }
-    return image->savePng(fullPath);
+    return image->savePng(fullPath, Image::PngCompression::Fast);
 }
 
 }  // namespace ve

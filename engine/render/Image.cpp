@@ -20,6 +20,7 @@
 
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/render/PngFastDecode.h"
 
 namespace ve {
 
@@ -270,6 +271,9 @@ bool Image::decodePngInto(const uint8_t* data, size_t size, Image& out) {
                                 : "not a PNG file (no PNG signature)";
         return fail();
     }
+    // The art's own kind of file the fast way; whatever that declines, libpng as always.
+    if (decodeRgba8Png(data, size, kMaxSide, out.width, out.height, out.pixels, &premultiplyPixels))
+        return true;
     PngRead read;
     read.data = data;
     read.size = size;
@@ -299,6 +303,14 @@ bool Image::decodePngInto(const uint8_t* data, size_t size, Image& out) {
             std::string(read.headerRead ? "bad PNG data: libpng: " : "bad PNG header: libpng: ") +
             read.message;
     return fail();
+}
+
+bool Image::decodeFastInto(const uint8_t* data, size_t size, Image& out) {
+    if (decodeRgba8Png(data, size, kMaxSide, out.width, out.height, out.pixels, &premultiplyPixels))
+        return true;
+    out.width = out.height = 0;
+    out.pixels.clear();
+    return false;
 }
 
 const std::string& Image::lastDecodeError() {
@@ -338,7 +350,55 @@ std::optional<Image> Image::decodePngFile(const std::string& fullPath) {
     return decodePng(bytes->data(), bytes->size());
 }
 
-std::optional<std::vector<uint8_t>> Image::encodePng() const {
+namespace {
+
+// What one fast encode writes to and what became of it; in the caller's frame, outside the
+// frames libpng's errors jump out of.
+struct PngWrite {
+    std::vector<uint8_t>* out = nullptr;
+    char message[160] = {};
+};
+
+void writeToMemory(png_structp png, png_bytep data, size_t size) {
+    auto* write = static_cast<PngWrite*>(png_get_io_ptr(png));
+    write->out->insert(write->out->end(), data, data + size);
+}
+
+void flushNothing(png_structp) {}
+
+[[noreturn]] void onPngWriteError(png_structp png, png_const_charp message) {
+    auto* write = static_cast<PngWrite*>(png_get_error_ptr(png));
+    std::snprintf(write->message, sizeof write->message, "%s", message ? message : "");
+    png_longjmp(png, 1);
+}
+
+// Straight RGBA8 rows at zlib's fastest level, unfiltered: what a screenshot or a capture
+// needs (the same pixels at the encoder's speed). On the tour's 24 screenshots this wrote
+// 5.3 MB in a tenth of the default's time (4.6 MB with every filter tried at level 6); a
+// filter cost more time than it saved bytes. The chunks are the ones the simplified writer
+// makes (IHDR, sRGB, IDAT, IEND). No resources owned here: errors longjmp out.
+bool encodeFast(png_structp png, png_infop info, PngWrite& write, const uint8_t* rows, int width,
+                int height) {
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, &write, &writeToMemory, &flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_sRGB(png, info, PNG_sRGB_INTENT_PERCEPTUAL);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_write_info(png, info);
+    const size_t stride = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, const_cast<png_bytep>(rows + y * stride));
+    png_write_end(png, info);
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> Image::encodePng(PngCompression compression) const {
     if (empty() || pixels.size() != static_cast<size_t>(width) * height * 4)
         return std::nullopt;
     std::vector<uint8_t> straight(pixels);
@@ -350,18 +410,31 @@ std::optional<std::vector<uint8_t>> Image::encodePng() const {
         straight[i + 1] = unpremultiplyChannel(straight[i + 1], a);
         straight[i + 2] = unpremultiplyChannel(straight[i + 2], a);
     }
+    if (compression == PngCompression::Fast) {
+        std::vector<uint8_t> out;
+        out.reserve(straight.size() / 4);
+        PngWrite write;
+        write.out = &out;
+        png_structp png =
+            png_create_write_struct(PNG_LIBPNG_VER_STRING, &write, &onPngWriteError, &onPngWarning);
+        png_infop info = png ? png_create_info_struct(png) : nullptr;
+        const bool ok = info && encodeFast(png, info, write, straight.data(), width, height);
+        png_destroy_write_struct(&png, &info);
+        if (!ok) {
+            VE_LOGE("image", "PNG encoding failed: %s", info ? write.message : "out of memory");
+            return std::nullopt;
+        }
+        return out;
+    }
+    // libpng's simplified writer at its default compression, in one pass into a buffer of the
+    // largest size the image can take (asking for the exact size first compresses it twice).
     png_image png;
     std::memset(&png, 0, sizeof png);
     png.version = PNG_IMAGE_VERSION;
     png.width = static_cast<png_uint_32>(width);
     png.height = static_cast<png_uint_32>(height);
     png.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_get_memory_size(png, size, 0, straight.data(), 0, nullptr)) {
-        VE_LOGE("image", "PNG encoding failed: %s", png.message);
-        png_image_free(&png);
-        return std::nullopt;
-    }
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::vector<uint8_t> out(size);
     if (!png_image_write_to_memory(&png, out.data(), &size, 0, straight.data(), 0, nullptr)) {
         VE_LOGE("image", "PNG encoding failed: %s", png.message);
@@ -373,8 +446,8 @@ std::optional<std::vector<uint8_t>> Image::encodePng() const {
     return out;
 }
 
-bool Image::savePng(const std::string& fullPath) const {
-    auto bytes = encodePng();
+bool Image::savePng(const std::string& fullPath, PngCompression compression) const {
+    auto bytes = encodePng(compression);
     if (!bytes) {
         VE_LOGE("image", "cannot encode %s", fullPath.c_str());
         return false;

@@ -36,6 +36,10 @@ struct Image {
     // image into one scratch image allocates (and the system zeroes) almost nothing. False,
     // with `out` empty, on failure.
     static bool decodePngInto(const uint8_t* data, size_t size, Image& out);
+    // The fast decode alone (8-bit RGBA files, checksums verified), premultiplied, with no log
+    // line and nothing shared, so any thread may call it: false for whatever decodePngInto
+    // would hand to libpng or refuse.
+    static bool decodeFastInto(const uint8_t* data, size_t size, Image& out);
     // Why the last failed decode on this thread failed, in a few words ("not a PNG file (no PNG
     // signature)", "bad PNG data: libpng: IDAT: incorrect data check", ...), for the caller's
     // one log line; the decoders log nothing themselves.
@@ -43,10 +47,17 @@ struct Image {
     // A file's bytes in one read; nullopt when it cannot be opened or read.
     static std::optional<std::vector<uint8_t>> readFileBytes(const std::string& fullPath);
 
-    // PNG bytes of this image with straight (un-premultiplied) alpha; nullopt on failure.
-    std::optional<std::vector<uint8_t>> encodePng() const;
+    // How hard the encoder works: Small (libpng's default, for files that are kept, such as the
+    // player's photo) or Fast (zlib's fastest level: screenshots and captures, larger files of
+    // the same pixels).
+    enum class PngCompression { Small, Fast };
+    // PNG bytes of this image with straight (un-premultiplied) alpha, compressed once; nullopt
+    // on failure.
+    std::optional<std::vector<uint8_t>> encodePng(
+        PngCompression compression = PngCompression::Small) const;
     // Encodes and writes atomically (temporary file + rename). False (and a log line) on failure.
-    bool savePng(const std::string& fullPath) const;
+    bool savePng(const std::string& fullPath,
+                 PngCompression compression = PngCompression::Small) const;
 
     // Reverses the row order (GL read-back is bottom-up).
     void flipVertically();

@@ -99,13 +99,14 @@ std::optional<Image> RenderTarget::readPixels() const {
     return readFramebufferPixels(fbo, 0, 0, wide_, high_);
 }
 
-bool RenderTarget::saveToFile(const std::string& fullPath) const {
+bool RenderTarget::saveToFile(const std::string& fullPath,
+                              Image::PngCompression compression) const {
     auto image = readPixels();
     if (!image) {
         VE_LOGE("render", "cannot read back the render target for %s", fullPath.c_str());
         return false;
     }
-    return image->savePng(fullPath);
+    return image->savePng(fullPath, compression);
 }
 
 }  // namespace ve

@@ -44,7 +44,8 @@ public:
     // Contents, top row first, premultiplied RGBA8.
     std::optional<Image> readPixels() const;
     // PNG with alpha, written atomically. False (and a log line) on failure.
-    bool saveToFile(const std::string& fullPath) const;
+    bool saveToFile(const std::string& fullPath,
+                    Image::PngCompression compression = Image::PngCompression::Small) const;
 
     RenderTarget() = default;
 

@@ -80,6 +80,7 @@ bool Texture2D::initWithImage(const Image& image) {
     trim_ =
         ImageLayout::whole(Size(static_cast<float>(image.width), static_cast<float>(image.height)));
     opaque_ = allOpaque(image);
+    hasPixels_ = true;
     if (GLSurface::current() == nullptr)
         return true;
     name_ = makeGLTexture(image.width, image.height, image.pixels.data());
@@ -87,13 +88,23 @@ bool Texture2D::initWithImage(const Image& image) {
     return name_ != 0;
 }
 
+Texture2D::State Texture2D::state() const {
+    if (!hasPixels_)
+        return State::Waiting;
+    return GLSurface::current() == nullptr || getName() != 0 ? State::Live : State::Stale;
+}
+
 bool Texture2D::fillPixels(const Image& image) {
-    if (!isAwaitingPixels() || GLSurface::current() == nullptr || image.width != pixelsWide_ ||
-        image.height != pixelsHigh_)
+    if (renderable_ || state() == State::Live || GLSurface::current() == nullptr ||
+        image.width != pixelsWide_ || image.height != pixelsHigh_)
         return false;
+    // The GL object of a context that has gone went with it; nothing to delete.
     const ImageLayout trim = trim_;  // the pixels come; where they sit stays
+    const State was = state();
     const bool filled = initWithImage(image);
     trim_ = trim;
+    if (!filled && was == State::Waiting)
+        hasPixels_ = false;
     return filled;
 }
 
@@ -104,6 +115,7 @@ bool Texture2D::initEmpty(int w, int h, bool renderable) {
     pixelsWide_ = w;
     pixelsHigh_ = h;
     trim_ = ImageLayout::whole(Size(static_cast<float>(w), static_cast<float>(h)));
+    hasPixels_ = renderable;
     if (!renderable || GLSurface::current() == nullptr)
         return true;
     name_ = makeGLTexture(w, h, nullptr);

@@ -1,7 +1,7 @@
-// A 2D texture: its pixel and content sizes, its GL object, its alpha form and, for trimmed
-// art, where its pixels sit in the whole image. Without a GL context (drawing off) a texture
-// still exists with its size and trim and no GL object, so sprites measure and lay out exactly
-// as when drawing.
+// A 2D texture: its pixel and content sizes, its state (waiting for its pixels, live, stale),
+// its GL object, its alpha form and, for trimmed art, where its pixels sit in the whole image.
+// Without a GL context (drawing off) a texture still exists with its size and trim and no GL
+// object, so sprites measure and lay out exactly as when drawing.
 #pragma once
 
 #include <cstdint>
@@ -27,11 +27,20 @@ public:
 
     ~Texture2D() override;
 
-    // True for a texture made without pixels (createWithSize) that never had a GL object.
-    bool isAwaitingPixels() const { return name_ == 0 && contextId_ == 0 && !renderable_; }
-    // Gives such a texture its image, of the same size, uploaded in the current context: every
-    // holder of the texture shows it from then on. False, and nothing changes, when the image
-    // does not fit or there is no context.
+    enum class State {
+        // Size and trim known, no pixels yet (createWithSize): decoded when first needed.
+        Waiting,
+        // Its pixels are in a GL object of the current context, or drawing is off.
+        Live,
+        // It had pixels but has no GL object in the current context: the context it was made
+        // in has gone (or it was made while drawing was off). Made again from its source.
+        Stale,
+    };
+    State state() const;
+    bool isAwaitingPixels() const { return state() == State::Waiting; }
+    // Gives a waiting or stale texture its image, of the same size, uploaded in the current
+    // context: every holder of the texture shows it from then on. False, and nothing changes,
+    // when the image does not fit, the texture is live or there is no context.
     bool fillPixels(const Image& image);
 
     int getPixelsWide() const { return pixelsWide_; }
@@ -70,6 +79,7 @@ private:
     bool premultiplied_ = true;
     bool opaque_ = false;
     bool renderable_ = false;
+    bool hasPixels_ = false;  // given an image, or drawn into (render targets)
 };
 
 }  // namespace ve

@@ -37,10 +37,9 @@ Texture2D* TextureCache::placeholder() {
 
 namespace {
 
-// A cached texture loaded while drawing was off (or in a context that has gone) cannot be drawn
-// now that a context is current: it is loaded again.
+// A cached texture that cannot be drawn as it is now that a context is current.
 bool isStale(const Texture2D* texture) {
-    return GLSurface::current() != nullptr && texture->getName() == 0;
+    return GLSurface::current() != nullptr && texture->state() != Texture2D::State::Live;
 }
 
 }  // namespace
@@ -56,12 +55,12 @@ Texture2D* TextureCache::addImageToShow(const std::string& name) {
 }
 
 bool TextureCache::ensurePixels(Texture2D* texture) {
-    if (!texture || !texture->isAwaitingPixels())
+    if (!texture || texture->state() == Texture2D::State::Live)
         return texture != nullptr;
     if (GLSurface::current() == nullptr)
         return false;
     const std::string key = getKeyForTexture(texture);
-    return !key.empty() && addImage(key) == texture && !texture->isAwaitingPixels();
+    return !key.empty() && addImage(key) == texture && texture->state() == Texture2D::State::Live;
 }
 
 Texture2D* TextureCache::obtain(const std::string& name, bool decode) {
@@ -81,16 +80,20 @@ Texture2D* TextureCache::obtain(const std::string& name, bool decode) {
         }
     }
     if (cached) {
-        // A texture without pixels serves a caller who does not decode. One who does fills it
-        // in place, so every holder shows the image; one from a context that has gone is
-        // loaded anew.
+        // A waiting texture serves a caller who does not decode. One who does gives a waiting
+        // or stale texture its pixels in place, so every holder shows the image.
         if (!decode || !isStale(cached.get()))
             return cached.get();
         if (path.empty())
             path = FileUtils::instance().fullPathForFilename(name);
-        if (cached->isAwaitingPixels() && !path.empty()) {
-            if (Texture2D* filled = fillInPlace(path, cached.get()))
-                return filled;
+        if (decodingAhead_) {
+            if (!path.empty() && !undecodable_.count(path))
+                queueAhead(path);
+            return cached.get();
+        }
+        if (!path.empty() && !undecodable_.count(path)) {
+            if (decodeFile(path, nullptr, nullptr) && cached->fillPixels(scratch_))
+                return cached.get();
         }
         removeTextureForKey(name);
         if (path.empty()) {
@@ -100,26 +103,80 @@ Texture2D* TextureCache::obtain(const std::string& name, bool decode) {
     }
     if (undecodable_.count(path))
         return placeholder();
+    if (decode && decodingAhead_) {
+        Texture2D* waiting = load(name, path, /*decode=*/false);
+        if (waiting != placeholder())
+            queueAhead(path);
+        return waiting;
+    }
     return load(name, path, decode);
 }
 
-Texture2D* TextureCache::fillInPlace(const std::string& path, Texture2D* texture) {
-    if (!undecodable_.count(path)) {
-        std::optional<std::vector<uint8_t>> bytes = Image::readFileBytes(path);
-        if (bytes && Image::decodePngInto(bytes->data(), bytes->size(), scratch_))
-            return texture->fillPixels(scratch_) ? texture : nullptr;
-        undecodable_.insert(path);
-        VE_LOGE("texture", "cannot load image %s: %s", path.c_str(),
-                bytes ? Image::lastDecodeError().c_str() : "cannot read the file");
+bool TextureCache::canDecodeAhead() const {
+    return decodeThreads_ != 0 && decodeWhenDrawn_ && GLSurface::current() != nullptr;
+}
+
+void TextureCache::queueAhead(const std::string& path) {
+    if (ahead_.count(path))
+        return;
+    if (!pool_)
+        pool_ = std::make_unique<DecodePool>(decodeThreads_);
+    if (std::shared_ptr<DecodePool::Job> job = pool_->submit(path))
+        ahead_.emplace(path, std::move(job));
+}
+
+void TextureCache::dropAhead(bool all) {
+    for (auto it = ahead_.begin(); it != ahead_.end();) {
+        if (all || !textures_.count(it->first)) {
+            DecodePool::cancel(*it->second);
+            it = ahead_.erase(it);
+        } else {
+            ++it;
+        }
     }
-    removeTextureForKey(path);
-    return placeholder();
+}
+
+bool TextureCache::decodeFile(const std::string& path, std::optional<ImageLayout>* layout,
+                              std::string* why) {
+    // Decoded ahead: the worker's pixels, once it is done. What it declined (a file of another
+    // kind, or damaged) is decoded here as always, with its log lines.
+    if (auto it = ahead_.find(path); it != ahead_.end() && !layout) {
+        std::shared_ptr<DecodePool::Job> job = std::move(it->second);
+        ahead_.erase(it);
+        pool_->wait(*job);
+        std::lock_guard<std::mutex> lock(job->mutex);
+        if (job->decoded) {
+            scratch_.width = job->image.width;
+            scratch_.height = job->image.height;
+            std::swap(scratch_.pixels, job->image.pixels);
+            return true;
+        }
+    }
+    std::optional<std::vector<uint8_t>> bytes = Image::readFileBytes(path);
+    if (bytes) {
+        // The layout comes from the bytes the decode reads anyway: each file is opened once.
+        if (layout)
+            *layout = readPngLayout(bytes->data(), bytes->size(), path);
+        if (Image::decodePngInto(bytes->data(), bytes->size(), scratch_))
+            return true;
+    }
+    const std::string reason = bytes ? Image::lastDecodeError() : "cannot read the file";
+    if (why)
+        *why = reason;
+    else
+        markUndecodable(path, reason);
+    return false;
+}
+
+void TextureCache::markUndecodable(const std::string& path, const std::string& why) {
+    if (undecodable_.insert(path).second)
+        VE_LOGE("texture", "cannot load image %s: %s", path.c_str(), why.c_str());
 }
 
 Texture2D* TextureCache::load(const std::string& name, const std::string& path, bool decode) {
     RefPtr<Texture2D> texture;
-    // The layout (size, and where a trimmed image's pixels sit) comes from the header: read
-    // alone, or from the bytes the decode reads anyway, so each file is opened once.
+    // The layout (size, and where a trimmed image's pixels sit) comes from the header alone
+    // when the pixels wait.
     std::optional<ImageLayout> layout;
     std::string why = "not a usable PNG file";  // what the header alone tells
     if (!decode) {
@@ -128,14 +185,8 @@ Texture2D* TextureCache::load(const std::string& name, const std::string& path, 
             texture = Texture2D::createWithSize(static_cast<int>(layout->storedSize.width),
                                                 static_cast<int>(layout->storedSize.height));
         }
-    } else if (std::optional<std::vector<uint8_t>> bytes = Image::readFileBytes(path)) {
-        layout = readPngLayout(bytes->data(), bytes->size(), path);
-        if (Image::decodePngInto(bytes->data(), bytes->size(), scratch_))
-            texture = Texture2D::createWithImage(scratch_);
-        else
-            why = Image::lastDecodeError();
-    } else {
-        why = "cannot read the file";
+    } else if (decodeFile(path, &layout, &why)) {
+        texture = Texture2D::createWithImage(scratch_);
     }
     if (texture && layout && layout->isTrimmed() && !texture->setTrim(*layout))
         VE_LOGW("texture", "trim of %s does not match its pixels; shown untrimmed", path.c_str());
@@ -146,8 +197,7 @@ Texture2D* TextureCache::load(const std::string& name, const std::string& path, 
             why = Image::lastDecodeError();
     }
     if (!texture) {
-        undecodable_.insert(path);
-        VE_LOGE("texture", "cannot load image %s: %s", path.c_str(), why.c_str());
+        markUndecodable(path, why);
         return placeholder();
     }
     textures_.emplace(path, texture);
@@ -195,6 +245,8 @@ std::string TextureCache::getKeyForTexture(const Texture2D* texture) const {
 }
 
 void TextureCache::removeAllTextures() {
+    dropAhead(/*all=*/true);
+    pool_.reset();  // a new one follows setDecodeThreads
     textures_.clear();
     undecodable_.clear();
     scratch_ = Image();
@@ -213,6 +265,7 @@ void TextureCache::removeUnusedTextures() {
             ++it;
         }
     }
+    dropAhead(/*all=*/false);
 }
 
 size_t TextureCache::bytesHeld() const {
@@ -227,7 +280,8 @@ size_t TextureCache::countBytes(bool decodedOnly) const {
     std::unordered_set<const Texture2D*> counted;
     size_t bytes = 0;
     for (const auto& [key, texture] : textures_) {
-        if ((!decodedOnly || !texture->isAwaitingPixels()) && counted.insert(texture.get()).second)
+        if ((!decodedOnly || texture->state() != Texture2D::State::Waiting) &&
+            counted.insert(texture.get()).second)
             bytes += static_cast<size_t>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4;
     }
     return bytes;

@@ -2,11 +2,15 @@
 // sprite holds it, and stands in a visible placeholder for a missing or unreadable image.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/base/ImageInfo.h"
 #include "engine/base/Ref.h"
+#include "engine/render/DecodePool.h"
 #include "engine/render/Image.h"
 #include "engine/render/Texture2D.h"
 
@@ -27,8 +31,8 @@ public:
     // texture of its size without pixels, which the sprite's first draw fills through
     // addImage. Never null.
     Texture2D* addImageToShow(const std::string& name);
-    // Gives a cached texture still awaiting its first draw its pixels now, for a use other than
-    // its sprite's (a program's second sampler); true when it has them (or never waited).
+    // Gives a cached texture waiting for its first draw (or stale) its pixels now, for a use
+    // other than its sprite's (a program's second sampler); true when it has them.
     // False without a context, for a texture the cache does not hold, or one that cannot be
     // decoded (logged once).
     bool ensurePixels(Texture2D* texture);
@@ -37,6 +41,19 @@ public:
     // time nor memory. Off, every image is decoded when it is first asked for.
     void setDecodeWhenDrawn(bool whenDrawn) { decodeWhenDrawn_ = whenDrawn; }
     bool isDecodeWhenDrawn() const { return decodeWhenDrawn_; }
+    // Decoding ahead, for a look at a scene before the frame that draws it (the director's):
+    // while on, a request to decode a waiting or stale texture queues its file on the decode
+    // workers and hands the texture back as it is; the first real draw takes the decoded
+    // pixels (waiting for them if need be) and uploads them. Only while a context is current,
+    // images decode when drawn and there are workers (canDecodeAhead).
+    void setDecodingAhead(bool ahead) { decodingAhead_ = ahead && canDecodeAhead(); }
+    bool canDecodeAhead() const;
+    // Workers for decoding ahead: negative as the cores allow (the default), 0 for none (every
+    // image decoded on the calling thread when first drawn). Takes effect for a new pool, after
+    // removeAllTextures.
+    void setDecodeThreads(int threads) { decodeThreads_ = threads; }
+    // Files queued ahead whose pixels no draw has taken yet.
+    size_t decodesAhead() const { return ahead_.size(); }
     // A texture from a decoded image under a key of the caller's choice (embedded images); one
     // cached while drawing was off is uploaded again once a context is current.
     Texture2D* addImage(const Image& image, const std::string& key);
@@ -69,13 +86,16 @@ private:
     // The cached texture of `name`, else the file loaded; with `decode`, a cached texture
     // without pixels does not count while a context is current.
     Texture2D* obtain(const std::string& name, bool decode);
-    // Decodes the image at `path` into `texture`, one awaiting its pixels, so every holder of
-    // it shows the image; the placeholder (logged once, the texture dropped from the cache)
-    // when it cannot be decoded; null when the image no longer fits the texture's size.
-    Texture2D* fillInPlace(const std::string& path, Texture2D* texture);
     // Decodes and uploads the file at `path` (or, without `decode`, reads its size alone) and
     // caches it under both keys; the placeholder, logged once, when it cannot be read.
     Texture2D* load(const std::string& name, const std::string& path, bool decode);
+    // The one place a file is decoded: into scratch_, with its layout when asked for. False
+    // when it cannot be read or decoded: then `why` gets the reason, or without `why` the path
+    // is remembered as undecodable and logged once.
+    bool decodeFile(const std::string& path, std::optional<ImageLayout>* layout, std::string* why);
+    void markUndecodable(const std::string& path, const std::string& why);
+    void queueAhead(const std::string& path);
+    void dropAhead(bool all);
     size_t countBytes(bool decodedOnly) const;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     std::unordered_set<std::string> undecodable_;  // full paths, logged once
@@ -83,6 +103,11 @@ private:
     bool decodeWhenDrawn_ = true;
     // Every file is decoded into this one image and uploaded from it: its storage is reused.
     Image scratch_;
+    bool decodingAhead_ = false;
+    int decodeThreads_ = -1;
+    std::unique_ptr<DecodePool> pool_;  // made at the first file decoded ahead
+    // Files queued on the pool, by full path, until a draw takes them.
+    std::unordered_map<std::string, std::shared_ptr<DecodePool::Job>> ahead_;
 };
 
 }  // namespace ve

@@ -22,7 +22,7 @@ void captureScreen(std::function<void(bool succeeded, const std::string& fullPat
             } else if (path.empty() || path.back() == '/') {
                 VE_LOGE("capture", "screen capture without a file name");
             } else {
-                written = frame->savePng(path);
+                written = frame->savePng(path, Image::PngCompression::Fast);
             }
             if (done)
                 done(written, path);

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
+#include <vector>
 
 #include "engine/base/ImageInfo.h"
 #include "engine/render/Image.h"
@@ -45,6 +47,49 @@ TEST(Image, PremultipliedRoundTripThroughPngIsWithinOneUnit) {
             ASSERT_EQ(a.a, b.a) << x << "," << y;
             ASSERT_TRUE(test::near(b, a, 1)) << x << "," << y;
         }
+    }
+}
+
+// Both compressions write the same pixels; the small one is the bytes libpng's simplified
+// writer gives when asked for the size first (compressed once instead of twice).
+TEST(Image, EveryCompressionWritesTheSamePixelsAndTheSmallOneTheSimplifiedWritersBytes) {
+    const std::vector<std::pair<const char*, Image>> cases = {
+        {"gradient", gradientImage(37, 23)},
+        {"opaque", Image(64, 3, {9, 200, 40, 255})},
+        {"clear", Image(5, 130, {0, 0, 0, 0})},
+        {"one pixel", Image(1, 1, {100, 50, 0, 128})},
+    };
+    for (const auto& [name, image] : cases) {
+        auto small = image.encodePng(Image::PngCompression::Small);
+        auto fast = image.encodePng(Image::PngCompression::Fast);
+        ASSERT_TRUE(small && fast) << name;
+        EXPECT_EQ(*small, *image.encodePng()) << name << ": small is the default";
+        auto fromSmall = Image::decodePng(small->data(), small->size());
+        auto fromFast = Image::decodePng(fast->data(), fast->size());
+        ASSERT_TRUE(fromSmall && fromFast) << name;
+        EXPECT_EQ(fromFast->width, image.width) << name;
+        EXPECT_EQ(fromFast->height, image.height) << name;
+        EXPECT_EQ(fromFast->pixels, fromSmall->pixels) << name;
+
+        std::vector<uint8_t> straight(image.pixels);
+        for (size_t i = 0; i < straight.size(); i += 4) {
+            for (int c = 0; c < 3; ++c)
+                straight[i + c] = unpremultiplyChannel(straight[i + c], straight[i + 3]);
+        }
+        png_image png;
+        std::memset(&png, 0, sizeof png);
+        png.version = PNG_IMAGE_VERSION;
+        png.width = static_cast<png_uint_32>(image.width);
+        png.height = static_cast<png_uint_32>(image.height);
+        png.format = PNG_FORMAT_RGBA;
+        png_alloc_size_t size = 0;
+        ASSERT_TRUE(png_image_write_get_memory_size(png, size, 0, straight.data(), 0, nullptr));
+        std::vector<uint8_t> twice(size);
+        ASSERT_TRUE(
+            png_image_write_to_memory(&png, twice.data(), &size, 0, straight.data(), 0, nullptr));
+        twice.resize(size);
+        png_image_free(&png);
+        EXPECT_EQ(*small, twice) << name;
     }
 }
 

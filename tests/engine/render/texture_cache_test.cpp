@@ -268,5 +268,41 @@ TEST_F(TextureCacheTest, AShownImageGivenToAProgramsSamplerIsDecodedThere) {
     AutoreleasePool::instance().drain();
 }
 
+// A texture's state through its life: waiting for its first decode, live, stale once the
+// context it was uploaded in has gone, and live again in the new context with its holders
+// keeping the same texture.
+TEST_F(TextureCacheTest, ATextureIsWaitingThenLiveThenStaleAfterALostContextAndFilledAgainInPlace) {
+    using State = Texture2D::State;
+    TextureCache& cache = TextureCache::instance();
+    cache.setDecodeWhenDrawn(true);
+    RefPtr<Texture2D> held = cache.addImageToShow("wide.png");
+    EXPECT_EQ(held->state(), State::Waiting) << "drawing off: size only";
+    {
+        auto first = HeadlessSurface::create(8, 8);
+        if (!first)
+            GTEST_SKIP() << "no headless GL context here";
+        EXPECT_EQ(held->state(), State::Waiting);
+        EXPECT_EQ(cache.addImage("wide.png"), held.get());
+        EXPECT_EQ(held->state(), State::Live);
+        EXPECT_NE(held->getName(), 0u);
+    }
+    EXPECT_EQ(held->state(), State::Live) << "no context: nothing to draw it in";
+    auto second = HeadlessSurface::create(8, 8);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(held->state(), State::Stale);
+    EXPECT_EQ(held->getName(), 0u);
+    EXPECT_EQ(cache.getTextureForKey("wide.png"), nullptr) << "not drawable as it is";
+    EXPECT_TRUE(cache.ensurePixels(held.get()));
+    EXPECT_EQ(held->state(), State::Live);
+    EXPECT_NE(held->getName(), 0u);
+    EXPECT_EQ(held->getContentSize(), Size(30, 12));
+    EXPECT_EQ(cache.addImage("wide.png"), held.get()) << "the holders' texture, filled again";
+    EXPECT_EQ(cache.bytesDecoded(), 30u * 12 * 4);
+    EXPECT_TRUE(lines_.empty());
+    held.reset();
+    cache.removeAllTextures();
+    AutoreleasePool::instance().drain();
+}
+
 }  // namespace
 }  // namespace ve
