@@ -1,4 +1,4 @@
-// The paged category bar: building the pages, buttons and arrows from their spec, turning a
+// The paged category bar: building the pages, buttons and arrows from their layout, turning a
 // page, and which buttons answer taps.
 #include "game/services/CategoryBar.h"
 
@@ -13,59 +13,59 @@
 
 namespace picker {
 
-void CategoryBar::build(ve::Node* parent, const CategoryBarSpec& spec) {
-    spec_ = spec;
-    pages_ = (spec.categories + spec.perPage - 1) / spec.perPage;
+void CategoryBar::build(ve::Node* parent, const CategoryBarLayout& layout) {
+    layout_ = layout;
+    pages_ = (layout.categories + layout.perPage - 1) / layout.perPage;
     page_ = 0;
-    buttons_.assign(static_cast<size_t>(spec.categories) + 1, nullptr);
+    buttons_.assign(static_cast<size_t>(layout.categories) + 1, nullptr);
     container_ = ve::Layer::create();
     if (!container_)
         return;
-    container_->setPosition(spec.enterSeconds > 0 ? spec.enterFrom : ve::Vec2(0, 0));
-    parent->addChild(container_, spec.z);
+    container_->setPosition(layout.enterSeconds > 0 ? layout.enterFrom : ve::Vec2(0, 0));
+    parent->addChild(container_, layout.z);
 
     std::vector<ve::Layer*> pages(static_cast<size_t>(pages_), nullptr);
     for (int k = 0; k < pages_; ++k) {
         ve::Layer* page = ve::Layer::create();
         if (!page)
             continue;
-        page->setPosition(spec.pageAt(k));
-        page->setScale(spec.pageScale.x, spec.pageScale.y);
-        page->setGlobalZOrder(spec.pageGlobalZ);
+        page->setPosition(layout.pageAt(k));
+        page->setScale(layout.pageScale.x, layout.pageScale.y);
+        page->setGlobalZOrder(layout.pageGlobalZ);
         container_->addChild(page);
         pages[static_cast<size_t>(k)] = page;
     }
-    for (int c = 1; c <= spec.categories; ++c) {
+    for (int c = 1; c <= layout.categories; ++c) {
         ve::Layer* page = pages[static_cast<size_t>(pageOf(c))];
         ve::Sprite* button =
-            page ? ve::Sprite::create(nodes::numbered(spec.buttonPattern, c)) : nullptr;
+            page ? ve::Sprite::create(nodes::numbered(layout.buttonPattern, c)) : nullptr;
         if (!button)
             continue;
-        button->setScale(spec.buttonScale.x, spec.buttonScale.y);
-        button->setPosition(spec.buttonAt(c));
+        button->setScale(layout.buttonScale.x, layout.buttonScale.y);
+        button->setPosition(layout.buttonAt(c));
         page->addChild(button);
         buttons_[static_cast<size_t>(c)] = button;
     }
     showPage();
-    if (spec.enterSeconds > 0)
-        container_->runAction(ve::MoveTo::create(spec.enterSeconds, {0, 0}));
+    if (layout.enterSeconds > 0)
+        container_->runAction(ve::MoveTo::create(layout.enterSeconds, {0, 0}));
 }
 
 void CategoryBar::buildArrows(ve::Node* parent) {
     auto make = [&](ve::Vec2 at, bool flipped, unsigned char opacity) -> ve::Sprite* {
-        ve::Sprite* arrow = ve::Sprite::create(spec_.arrowImage);
+        ve::Sprite* arrow = ve::Sprite::create(layout_.arrowImage);
         if (!arrow)
             return nullptr;
         arrow->setFlippedX(flipped);
-        arrow->setScale(spec_.arrowScale.x, spec_.arrowScale.y);
+        arrow->setScale(layout_.arrowScale.x, layout_.arrowScale.y);
         arrow->setPosition(at);
-        arrow->setGlobalZOrder(spec_.arrowGlobalZ);
+        arrow->setGlobalZOrder(layout_.arrowGlobalZ);
         arrow->setOpacity(opacity);
-        parent->addChild(arrow, spec_.arrowZ);
+        parent->addChild(arrow, layout_.arrowZ);
         return arrow;
     };
-    nextArrow_ = make(spec_.nextAt, spec_.flipNext, kBarActive);
-    previousArrow_ = make(spec_.previousAt, !spec_.flipNext, kBarDimmed);
+    nextArrow_ = make(layout_.nextAt, layout_.flipNext, kBarActive);
+    previousArrow_ = make(layout_.previousAt, !layout_.flipNext, kBarDimmed);
 }
 
 int CategoryBar::tapArrow(const ve::Vec2& world) {
@@ -93,9 +93,10 @@ int CategoryBar::tapArrow(const ve::Vec2& world) {
                                           ve::ScaleTo::create(kArrowPulse, s)));
     ve::MoveBy* slide = ve::MoveBy::create(
         kPageSlide,
-        ve::Vec2(-static_cast<float>(step) * spec_.slideStep * (spec_.slideScaled ? f.sx : 1), 0));
-    if (spec_.arrived) {
-        std::function<void()> arrived = spec_.arrived;
+        ve::Vec2(-static_cast<float>(step) * layout_.slideStep * (layout_.slideScaled ? f.sx : 1),
+                 0));
+    if (layout_.arrived) {
+        std::function<void()> arrived = layout_.arrived;
         container_->runAction(
             ve::Sequence::create(slide, ve::CallFunc::create([arrived] { arrived(); })));
     } else {
@@ -107,7 +108,7 @@ int CategoryBar::tapArrow(const ve::Vec2& world) {
 }
 
 void CategoryBar::showPage() {
-    for (int c = 1; c <= spec_.categories; ++c)
+    for (int c = 1; c <= layout_.categories; ++c)
         if (ve::Sprite* b = buttons_[static_cast<size_t>(c)])
             b->setOpacity(pageOf(c) == page_ ? kBarActive : kBarInactive);
 }

@@ -1,7 +1,7 @@
 // The paged category bar of the makeup and the dress-up: a container of pages that slides
 // sideways, each page holding a few category buttons, and the two arrows that turn the pages.
 // What differs between the scenes (images, places, scales, counts, drawing orders, the way in)
-// is the spec's data; what a category button does stays the scene's.
+// is the layout's data; what a category button does stays the scene's.
 #pragma once
 
 #include <functional>
@@ -27,7 +27,7 @@ inline constexpr unsigned char kBarDimmed = 150;
 inline constexpr float kArrowPulse = 0.2f;  // each step of an arrow's squash
 inline constexpr float kPageSlide = 0.5f;
 
-struct CategoryBarSpec {
+struct CategoryBarLayout {
     int categories = 1;                     // buttons 1..categories
     int perPage = 1;                        // the page of c is (c - 1) / perPage
     const char* buttonPattern = "";         // its %d is the category
@@ -59,7 +59,7 @@ class CategoryBar {
 public:
     // The container with its pages and buttons added to `parent`, page 0 on screen (its buttons
     // active). A page or button that cannot be made is left out.
-    void build(ve::Node* parent, const CategoryBarSpec& spec);
+    void build(ve::Node* parent, const CategoryBarLayout& layout);
     // The two arrows added to `parent`: next active, previous dimmed.
     void buildArrows(ve::Node* parent);
 
@@ -72,7 +72,7 @@ public:
     void showPage();
     bool isSliding() const;
 
-    int pageOf(int category) const { return (category - 1) / spec_.perPage; }
+    int pageOf(int category) const { return (category - 1) / layout_.perPage; }
     int pages() const { return pages_; }
     int page() const { return page_; }
     ve::Layer* container() const { return container_; }
@@ -82,7 +82,7 @@ public:
     ve::Sprite* previousArrow() const { return previousArrow_; }
 
 private:
-    CategoryBarSpec spec_;
+    CategoryBarLayout layout_;
     int pages_ = 0;
     int page_ = 0;
     ve::Layer* container_ = nullptr;

@@ -185,26 +185,26 @@ void Dressup_View::buildItemPanel() {
 
 void Dressup_View::buildBar() {
     const DesignFactors f = designFactors();
-    picker::CategoryBarSpec spec;
-    spec.categories = kCategories;
-    spec.perPage = kCategories / kPages;
-    spec.buttonPattern = "Dressup_Btn_Penal_%d.png";
-    spec.buttonAt = [](int c) { return ve::Vec2(150.0f + 170.0f * ((c - 1) % 3), 70); };
-    spec.buttonScale = {f.sx, f.sy};
-    spec.pageAt = [f](int k) { return f.at(640.0f * k, 1); };
-    spec.pageScale = {f.sx, f.sy};
-    spec.pageGlobalZ = kZBar;
-    spec.z = kZBar;
-    spec.enterFrom = {-1280, 0};
-    spec.enterSeconds = 1.0f;
-    spec.slideStep = 640;
-    spec.arrowImage = "Dressup_Next.png";
-    spec.nextAt = f.at(592, 60);
-    spec.previousAt = f.at(50, 60);
-    spec.flipNext = false;
-    spec.arrowScale = {f.sx, f.sy};
-    spec.arrowZ = kZArrows;
-    bar_.build(this, spec);
+    picker::CategoryBarLayout layout;
+    layout.categories = kCategories;
+    layout.perPage = kCategories / kPages;
+    layout.buttonPattern = "Dressup_Btn_Penal_%d.png";
+    layout.buttonAt = [](int c) { return ve::Vec2(150.0f + 170.0f * ((c - 1) % 3), 70); };
+    layout.buttonScale = {f.sx, f.sy};
+    layout.pageAt = [f](int k) { return f.at(640.0f * k, 1); };
+    layout.pageScale = {f.sx, f.sy};
+    layout.pageGlobalZ = kZBar;
+    layout.z = kZBar;
+    layout.enterFrom = {-1280, 0};
+    layout.enterSeconds = 1.0f;
+    layout.slideStep = 640;
+    layout.arrowImage = "Dressup_Next.png";
+    layout.nextAt = f.at(592, 60);
+    layout.previousAt = f.at(50, 60);
+    layout.flipNext = false;
+    layout.arrowScale = {f.sx, f.sy};
+    layout.arrowZ = kZArrows;
+    bar_.build(this, layout);
 }
 
 void Dressup_View::buildCategory(int c) {

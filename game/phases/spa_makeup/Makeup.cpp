@@ -239,25 +239,25 @@ void Makeup::buildPages() {
     }
     // The buttons keep the container's drawing order: the highlight (z 100) and the
     // completion burst (z 500) draw over them.
-    picker::CategoryBarSpec spec;
-    spec.categories = kCategories;
-    spec.perPage = kPerPage;
-    spec.buttonPattern = "MV_panel_button_%d.png";
-    spec.buttonAt = [f](int m) { return f.at(kButtonAt[m]); };
-    spec.buttonScale = {f.sx, f.sy};
-    spec.pageAt = [f](int k) { return f.at(kPageWidth * static_cast<float>(k), 0); };
-    spec.pageScale = {f.sx, f.sy};
-    spec.z = kZPages;
-    spec.slideStep = kPageWidth;
-    spec.slideScaled = true;
-    spec.arrowImage = kArrowImage;
-    spec.nextAt = f.at(kNextArrowAt);
-    spec.previousAt = f.at(kPreviousArrowAt);
-    spec.flipNext = true;
-    spec.arrowScale = {f.s, f.s};
-    spec.arrowGlobalZ = kGlobalZArrows;
-    spec.arrived = [this] { setLayerEnabled(); };
-    bar_.build(this, spec);
+    picker::CategoryBarLayout layout;
+    layout.categories = kCategories;
+    layout.perPage = kPerPage;
+    layout.buttonPattern = "MV_panel_button_%d.png";
+    layout.buttonAt = [f](int m) { return f.at(kButtonAt[m]); };
+    layout.buttonScale = {f.sx, f.sy};
+    layout.pageAt = [f](int k) { return f.at(kPageWidth * static_cast<float>(k), 0); };
+    layout.pageScale = {f.sx, f.sy};
+    layout.z = kZPages;
+    layout.slideStep = kPageWidth;
+    layout.slideScaled = true;
+    layout.arrowImage = kArrowImage;
+    layout.nextAt = f.at(kNextArrowAt);
+    layout.previousAt = f.at(kPreviousArrowAt);
+    layout.flipNext = true;
+    layout.arrowScale = {f.s, f.s};
+    layout.arrowGlobalZ = kGlobalZArrows;
+    layout.arrived = [this] { setLayerEnabled(); };
+    bar_.build(this, layout);
 }
 
 void Makeup::buildThumbPanel() {

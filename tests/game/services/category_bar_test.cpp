@@ -1,4 +1,4 @@
-// The paged category bar from a spec of its own: the page count with a partial last page, the
+// The paged category bar from a layout of its own: the page count with a partial last page, the
 // buttons in their pages, which buttons answer, and the arrows turning the pages to both ends
 // (sound, slide, dimming, the slide's end hook, taps during a slide).
 #include <gtest/gtest.h>
@@ -29,18 +29,18 @@ protected:
         scene = ve::Scene::create();
         ve::Director::getInstance()->replaceScene(scene);
         h.frames(1);
-        picker::CategoryBarSpec spec;
-        spec.categories = 5;  // three pages, the last one holding one button
-        spec.perPage = 2;
-        spec.buttonPattern = "MV_panel_button_%d.png";
-        spec.buttonAt = [](int c) { return ve::Vec2(c % 2 ? 200.0f : 450.0f, 100); };
-        spec.pageAt = [](int k) { return ve::Vec2(640.0f * static_cast<float>(k), 0); };
-        spec.z = 5;
-        spec.arrowImage = "MV_next_arrow.png";
-        spec.nextAt = {610, 75};
-        spec.previousAt = {30, 75};
-        spec.arrived = [this] { ++arrivals; };
-        bar.build(scene, spec);
+        picker::CategoryBarLayout layout;
+        layout.categories = 5;  // three pages, the last one holding one button
+        layout.perPage = 2;
+        layout.buttonPattern = "MV_panel_button_%d.png";
+        layout.buttonAt = [](int c) { return ve::Vec2(c % 2 ? 200.0f : 450.0f, 100); };
+        layout.pageAt = [](int k) { return ve::Vec2(640.0f * static_cast<float>(k), 0); };
+        layout.z = 5;
+        layout.arrowImage = "MV_next_arrow.png";
+        layout.nextAt = {610, 75};
+        layout.previousAt = {30, 75};
+        layout.arrived = [this] { ++arrivals; };
+        bar.build(scene, layout);
         bar.buildArrows(scene);
         h.takeSounds();
     }
