@@ -1,6 +1,9 @@
 // DesktopHost: the simulated host's and plug-in's answers, their overlays and their timers.
 #include "apps/velvet/DesktopHost.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -193,6 +196,16 @@ void DesktopHost::sharePhoto(const std::string& path) {
                 path.empty() ? "no path" : ec.message().c_str());
     } else {
         VE_LOGI(kTag, "share sheet: picture copied to %s", target.c_str());
+#ifdef __EMSCRIPTEN__
+        // In a page the player gets the picture: the browser's share sheet, or a download.
+        if (config_.window)
+            EM_ASM(
+                {
+                    if (Module.vpShare)
+                        Module.vpShare(UTF8ToString($0));
+                },
+                target.c_str());
+#endif
     }
     after(kShareSeconds, [this] {
         shareReported();
@@ -270,6 +283,10 @@ void DesktopHost::showLinkPrompt(const std::string& url) {
 }
 
 void DesktopHost::launchBrowser(const std::string& url) {
+#ifdef __EMSCRIPTEN__
+    // In a page: a new tab (the tap on Open is the user's gesture the browser asks for).
+    EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener"); }, url.c_str());
+#else
     std::string program = "xdg-open";
     char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
     pid_t pid = 0;
@@ -279,6 +296,7 @@ void DesktopHost::launchBrowser(const std::string& url) {
         return;
     }
     browsers_.push_back(pid);
+#endif
 }
 
 }  // namespace velvet

@@ -2,7 +2,9 @@
 // overlay, and screenshots.
 #include "apps/velvet/FrameOutput.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -42,12 +44,16 @@ namespace {
 
 // The usable height of the display the window opens on, 0 when it cannot be told.
 int usableDisplayHeight() {
+#ifdef __EMSCRIPTEN__
+    return 0;  // the page letterboxes the canvas itself
+#else
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return 0;
     SDL_Rect bounds{};
     int height = SDL_GetDisplayUsableBounds(0, &bounds) == 0 ? bounds.h : 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return height;
+#endif
 }
 
 }  // namespace

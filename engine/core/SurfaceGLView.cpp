@@ -1,7 +1,9 @@
 // SurfaceGLView: surface and renderer set-up, the design size followed, present and teardown.
 #include "engine/core/SurfaceGLView.h"
 
+#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#endif
 
 #include "engine/base/Log.h"
 #include "engine/render/HeadlessSurface.h"
@@ -71,6 +73,15 @@ void SurfaceGLView::swapBuffers() {
 void SurfaceGLView::pollEvents() {
     if (!windowed_ || !surface_)
         return;
+#ifdef __EMSCRIPTEN__
+    // The browser's canvas: the page resizes it; the frame follows.
+    int w = surface_->width(), h = surface_->height();
+    if (w != static_cast<int>(getFrameSize().width) ||
+        h != static_cast<int>(getFrameSize().height)) {
+        renderer_->setFrameTarget(surface_->framebuffer(), w, h);
+        setFrameSize(static_cast<float>(w), static_cast<float>(h));
+    }
+#else
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
         if (event.type == SDL_QUIT) {
@@ -82,6 +93,7 @@ void SurfaceGLView::pollEvents() {
             setFrameSize(static_cast<float>(w), static_cast<float>(h));
         }
     }
+#endif
 }
 
 }  // namespace ve

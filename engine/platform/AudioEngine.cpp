@@ -10,7 +10,11 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/RecordingAudioBackend.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebAudioBackend.h"
+#else
 #include "engine/platform/SdlAudioBackend.h"
+#endif
 
 namespace ve {
 namespace {
@@ -37,7 +41,11 @@ AudioBackend& AudioEngine::backend() {
             backend_ = std::make_unique<RecordingAudioBackend>();
         } else {
             std::string why;
+#ifdef __EMSCRIPTEN__
+            backend_ = WebAudioBackend::open(why);
+#else
             backend_ = SdlAudioBackend::open(why);
+#endif
             if (!backend_) {
                 VE_LOGW(kTag, "no audio device (%s); using the recording backend", why.c_str());
                 backend_ = std::make_unique<RecordingAudioBackend>();

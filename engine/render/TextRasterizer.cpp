@@ -1,7 +1,9 @@
 // Font lookup (assets, fontconfig, fallback), FreeType layout and glyph drawing.
 #include "engine/render/TextRasterizer.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -59,6 +61,10 @@ bool hasFontExtension(const std::string& name) {
 // A file of exactly this family known to fontconfig; empty when fontconfig only has a
 // substitute.
 std::string fontconfigFamily(const std::string& family) {
+#ifdef __EMSCRIPTEN__
+    (void)family;
+    return {};  // no system fonts in the browser: the art set's own
+#else
     if (!FcInit())
         return {};
     FcPattern* pattern = FcPatternCreate();
@@ -80,6 +86,7 @@ std::string fontconfigFamily(const std::string& family) {
     }
     FcPatternDestroy(pattern);
     return path;
+#endif
 }
 
 struct Glyph {

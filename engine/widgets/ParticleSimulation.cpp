@@ -114,8 +114,11 @@ void ParticleSimulation::emit(Vec2 origin) {
     const ParticleParams& c = params_;
     // The draws happen in the same order for every particle, so a seed repeats a run.
     float life = spread(c.particleLifespan, c.particleLifespanVariance);
-    Vec2 pos(c.sourcePositionVariance.x * Random::minus1To1(),
-             c.sourcePositionVariance.y * Random::minus1To1());
+    // Two draws in one call's arguments come in the compiler's order (GCC's is right to left,
+    // clang's left to right): drawn one by one, y first, every build plays the same.
+    float offsetY = c.sourcePositionVariance.y * Random::minus1To1();
+    float offsetX = c.sourcePositionVariance.x * Random::minus1To1();
+    Vec2 pos(offsetX, offsetY);
     Color4F start = spreadColor(c.startColor, c.startColorVariance);
     Color4F end = spreadColor(c.finishColor, c.finishColorVariance);
     float startSize = std::max(0.0f, spread(c.startSize, c.startSizeVariance));

@@ -6,6 +6,11 @@
 namespace vp::host {
 
 void runFrom(FromThread where, const std::function<void()>& job) {
+    // A browser page without threads runs the callback where it is asked; the game queues host
+    // callbacks for the next frame either way.
+#ifdef __EMSCRIPTEN__
+    where = FromThread::Caller;
+#endif
     if (where == FromThread::Caller) {
         job();
         return;
