@@ -8,40 +8,40 @@
 
 namespace picker {
 
-ve::ScrollView* buildThumbList(ve::Node* panel, const ThumbList& spec,
+ve::ScrollView* buildThumbList(ve::Node* panel, const ThumbList& thumbs,
                                const std::function<void(int, ve::Sprite*, ve::Sprite*)>& made) {
-    ve::ScrollView* list = ve::ScrollView::create(spec.view);
+    ve::ScrollView* list = ve::ScrollView::create(thumbs.view);
     if (!list)
         return nullptr;
     list->setDirection(ve::ScrollView::Direction::VERTICAL);
-    list->setScale(spec.scale);
-    list->setPosition(spec.position);
+    list->setScale(thumbs.scale);
+    list->setPosition(thumbs.position);
     if (panel)
         panel->addChild(list);
 
     float y = 0;
     float width = 0;
-    for (int j = spec.first; j <= spec.last; ++j) {
-        ve::Sprite* entry = ve::Sprite::create(spec.image(j));
+    for (int j = thumbs.first; j <= thumbs.last; ++j) {
+        ve::Sprite* entry = ve::Sprite::create(thumbs.image(j));
         if (!entry)
             continue;
         const float h = entry->getContentSize().height;
-        if (j == spec.widthEntry)
+        if (j == thumbs.widthEntry)
             width = entry->getContentSize().width;
-        entry->setScale(spec.entryScale.x, spec.entryScale.y);
+        entry->setScale(thumbs.entryScale.x, thumbs.entryScale.y);
         entry->setPosition({kThumbX, y + h / 2});
-        y += h + spec.gap;
+        y += h + thumbs.gap;
         list->addChild(entry);
 
         ve::Sprite* badge = nullptr;
-        if (spec.isFree) {
+        if (thumbs.isFree) {
             badge = ve::Sprite::create(kLockBadgeImage);
             if (badge) {
                 badge->setPosition(kLockBadgeAt);
                 badge->setScale(kLockBadgeScale);
                 entry->addChild(badge);
             }
-            const bool free = spec.isFree(j);
+            const bool free = thumbs.isFree(j);
             if (badge)
                 badge->setVisible(!free);
             if (!free)
@@ -50,7 +50,7 @@ ve::ScrollView* buildThumbList(ve::Node* panel, const ThumbList& spec,
         if (made)
             made(j, entry, badge);
     }
-    list->setContentSize(ve::Size(spec.widthFactor * width, y));
+    list->setContentSize(ve::Size(thumbs.widthFactor * width, y));
     list->setContentOffset(topEnd(list));
     return list;
 }

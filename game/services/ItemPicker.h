@@ -52,7 +52,7 @@ struct ThumbList {
 // A vertical list in `panel`, scrolled to its top end, its entries stacked from `first` up.
 // `made` hears each entry made, with its badge (null without locks or when the badge's image
 // is missing). Null when the list cannot be made; an entry whose image is missing is skipped.
-ve::ScrollView* buildThumbList(ve::Node* panel, const ThumbList& spec,
+ve::ScrollView* buildThumbList(ve::Node* panel, const ThumbList& thumbs,
                                const std::function<void(int, ve::Sprite*, ve::Sprite*)>& made);
 // The list's content offset at its top end.
 ve::Vec2 topEnd(const ve::ScrollView* list);

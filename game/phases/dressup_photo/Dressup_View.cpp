@@ -209,20 +209,20 @@ void Dressup_View::buildBar() {
 
 void Dressup_View::buildCategory(int c) {
     const DesignFactors f = designFactors();
-    picker::ThumbList spec;
-    spec.view = {kListViewW, kListViewH};
-    spec.position = {kListParkX, kListParkY};
-    spec.scale = f.s;
-    spec.first = 0;
-    spec.last = kVariantCount[c];
-    spec.gap = kThumbGap;
-    spec.widthEntry = 0;
-    spec.image = [c](int j) { return thumbnailImage(c, j); };
+    picker::ThumbList thumbs;
+    thumbs.view = {kListViewW, kListViewH};
+    thumbs.position = {kListParkX, kListParkY};
+    thumbs.scale = f.s;
+    thumbs.first = 0;
+    thumbs.last = kVariantCount[c];
+    thumbs.gap = kThumbGap;
+    thumbs.widthEntry = 0;
+    thumbs.image = [c](int j) { return thumbnailImage(c, j); };
     ve::KeyValueStore& store = ve::KeyValueStore::getInstance();
-    spec.isFree = [c, &store](int j) {
+    thumbs.isFree = [c, &store](int j) {
         return store.getBoolForKey(saved_keys::dressupUnlocked(c, j));
     };
-    lists_[c - 1] = picker::buildThumbList(itemPanel_, spec,
+    lists_[c - 1] = picker::buildThumbList(itemPanel_, thumbs,
                                            [this, c](int j, ve::Sprite* thumb, ve::Sprite* badge) {
                                                thumbnails_[c - 1][j] = thumb;
                                                lockBadges_[c - 1][j] = badge;

@@ -275,19 +275,19 @@ void Makeup::buildThumbPanel() {
 ve::ScrollView* Makeup::buildList(int category) {
     const DesignFactors f = designFactors();
     // Entry 1 lowest, the none entry highest, 15 units apart.
-    picker::ThumbList spec;
-    spec.view = kListView;
-    spec.position = kListAtStart;
-    spec.scale = f.s;
-    spec.first = 1;
-    spec.last = kEntries;
-    spec.gap = kEntryGap;
-    spec.entryScale = {f.sx, f.sy};
-    spec.widthEntry = 2;
-    spec.widthFactor = 1.5f;
-    spec.image = [category](int j) { return thumbImageName(category, j); };
+    picker::ThumbList thumbs;
+    thumbs.view = kListView;
+    thumbs.position = kListAtStart;
+    thumbs.scale = f.s;
+    thumbs.first = 1;
+    thumbs.last = kEntries;
+    thumbs.gap = kEntryGap;
+    thumbs.entryScale = {f.sx, f.sy};
+    thumbs.widthEntry = 2;
+    thumbs.widthFactor = 1.5f;
+    thumbs.image = [category](int j) { return thumbImageName(category, j); };
     return picker::buildThumbList(
-        thumbPanel_, spec,
+        thumbPanel_, thumbs,
         [this, category](int j, ve::Sprite* entry, ve::Sprite*) { entries_[category][j] = entry; });
 }
 
