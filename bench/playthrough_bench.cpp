@@ -15,11 +15,13 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "apps/velvet/ScriptRunner.h"
 #include "apps/velvet/Session.h"
 #include "bench/TourPlay.h"
 #include "engine/core/Director.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/TextureCache.h"
 
 namespace {
@@ -28,7 +30,9 @@ void BM_Playthrough(benchmark::State& state) {
     const bool drawing = state.range(0) != 0;
     const std::string script = benchplay::tourWithoutScreenshots();
     double wall = 0, game = 0, drawn = 0, peakTexture = 0, endTexture = 0;
-    std::map<std::string, double> peakByScene;  // the peak while each scene is running
+    double peakGL = 0, endGL = 0, peakCPU = 0;
+    // The peaks while each scene is running: sized, GL storage.
+    std::map<std::string, std::pair<double, double>> peakByScene;
     for (auto _ : state) {
         const uint64_t drawnBefore = ve::Director::getInstance()->getDrawnFrames();
         auto start = std::chrono::steady_clock::now();
@@ -38,12 +42,19 @@ void BM_Playthrough(benchmark::State& state) {
             state.SkipWithError(install.error().c_str());
             return;
         }
-        // The texture bytes the cache holds, at their peak and on the map at the end.
-        session->setBeforeFrame([&peakTexture, &peakByScene, session] {
+        // Texture figures at their peak and on the map at the end: the cache's sized figure
+        // (w x h x 4 of every cached texture, decoded or not), and memory: GL storage of the
+        // live textures and the decoded pixels the cache keeps on the CPU side.
+        session->setBeforeFrame([&peakTexture, &peakGL, &peakCPU, &peakByScene, session] {
             const double held = static_cast<double>(ve::TextureCache::instance().bytesHeld());
+            const double gl = static_cast<double>(ve::Texture2D::glBytesInCurrentContext());
+            const double cpu = static_cast<double>(ve::TextureCache::instance().cpuPixelBytes());
             peakTexture = std::max(peakTexture, held);
-            double& peak = peakByScene[session->sceneName()];
-            peak = std::max(peak, held);
+            peakGL = std::max(peakGL, gl);
+            peakCPU = std::max(peakCPU, cpu);
+            auto& [peakSized, peakSceneGL] = peakByScene[session->sceneName()];
+            peakSized = std::max(peakSized, held);
+            peakSceneGL = std::max(peakSceneGL, gl);
         });
         std::ostringstream out, err;
         std::istringstream in(script);
@@ -53,6 +64,7 @@ void BM_Playthrough(benchmark::State& state) {
         std::string last = session->sceneName();
         uint64_t frames = session->frameCount();
         endTexture = static_cast<double>(ve::TextureCache::instance().bytesHeld());
+        endGL = static_cast<double>(ve::Texture2D::glBytesInCurrentContext());
         drawn += static_cast<double>(ve::Director::getInstance()->getDrawnFrames() - drawnBefore);
         install.end();
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -70,16 +82,23 @@ void BM_Playthrough(benchmark::State& state) {
     }
     state.counters["game_s"] = game / static_cast<double>(state.iterations());
     state.counters["x_real_time"] = wall > 0 ? game / wall : 0;
-    state.counters["peak_texture_MB"] = peakTexture / (1 << 20);
-    state.counters["map_texture_MB"] = endTexture / (1 << 20);
+    state.counters["peak_sized_MB"] = peakTexture / (1 << 20);
+    state.counters["map_sized_MB"] = endTexture / (1 << 20);
+    state.counters["peak_GL_MB"] = peakGL / (1 << 20);
+    state.counters["map_GL_MB"] = endGL / (1 << 20);
+    state.counters["peak_CPU_MB"] = peakCPU / (1 << 20);
     // Frames actually drawn: on demand, only those the game's own captures read.
     state.counters["drawn_frames"] = drawn / static_cast<double>(state.iterations());
-    static bool printed = false;
-    if (!printed) {
-        printed = true;
-        std::printf("texture MB held at the peak of each scene (TextureCache::bytesHeld):\n");
-        for (const auto& [scene, bytes] : peakByScene)
-            std::printf("  %-20s %8.1f\n", scene.c_str(), bytes / (1 << 20));
+    static bool printed[3] = {false, false, false};
+    if (!printed[state.range(0)]) {
+        printed[state.range(0)] = true;
+        std::printf(
+            "drawing:%d: texture MB at the peak of each scene, sized (w x h x 4 of every "
+            "cached texture) and GL storage held:\n",
+            static_cast<int>(state.range(0)));
+        for (const auto& [scene, peaks] : peakByScene)
+            std::printf("  %-20s %8.1f %8.1f\n", scene.c_str(), peaks.first / (1 << 20),
+                        peaks.second / (1 << 20));
     }
 }
 

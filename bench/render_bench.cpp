@@ -1,16 +1,24 @@
 // Renderer figures on a headless 640 x 1136 frame: the full frame (sort, batch, submit, finish),
 // the CPU side alone (sort, batch, vertex fill), the submission without waiting for the GPU,
-// draw calls per frame, and a raw-GL probe drawing the same quads from one prepared vertex
-// buffer with the fewest calls. Cases: 500 quads of 128 x 128 over 4 textures (in runs and
-// interleaved) and a dress-up frame (30 full-screen layers, 20 through the game's hue program
-// with uniform callbacks, plus 100 thumbnails with lock badges). The Scene* figures draw the same
-// quads as a scene graph of sprites (the badges children of their thumbnails): the engine's frame
-// (visit, sort, batch, submit, finish), its CPU side (visit, sort, batch, submit, no finish) and
-// the visit and build without GL at all.
+// draw calls per frame, a raw-GL probe drawing the same quads from one prepared vertex buffer
+// with the engine's calls, and the fewest-calls probe: the same pixels from one atlas, with
+// what the textures allow joined or left out. Cases: 500 quads of 128 x 128 over 4 textures
+// (in runs and interleaved) and a dress-up frame (30 full-screen layers, 20 through the game's
+// hue program with uniform callbacks, plus 100 thumbnails with lock badges). The Scene* figures
+// draw the same quads as a scene graph of sprites (the badges children of their thumbnails):
+// the engine's frame (visit, sort, batch, submit, finish), its CPU side (visit, sort, batch,
+// submit, no finish) and the visit and build without GL at all.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/base/Random.h"
@@ -61,7 +69,8 @@ Quad quadAt(float x, float y, float w, float h, uint8_t alpha = 255) {
     return {v(x, y, 0, 1), v(x + w, y, 1, 1), v(x, y + h, 0, 0), v(x + w, y + h, 1, 0)};
 }
 
-Texture2D* makeTexture(World& w, int wide, int high, uint32_t seed) {
+// The texels of a bench texture (the atlas probe copies them again).
+Image patternImage(int wide, int high, uint32_t seed) {
     Image image(wide, high);
     for (int y = 0; y < high; ++y) {
         for (int x = 0; x < wide; ++x) {
@@ -72,7 +81,14 @@ Texture2D* makeTexture(World& w, int wide, int high, uint32_t seed) {
                             premultiplyChannel(static_cast<uint8_t>(y), a), a});
         }
     }
-    w.textures.push_back(Texture2D::createWithImage(image));
+    return image;
+}
+
+std::map<const Texture2D*, uint32_t> gSeeds;  // each bench texture's pattern
+
+Texture2D* makeTexture(World& w, int wide, int high, uint32_t seed) {
+    w.textures.push_back(Texture2D::createWithImage(patternImage(wide, high, seed)));
+    gSeeds[w.textures.back().get()] = seed;
     return w.textures.back().get();
 }
 
@@ -220,10 +236,7 @@ void BM_SubmitNoFinish(benchmark::State& state) {
 }
 
 // Raw GL: the same vertices in one prepared buffer, one draw per group.
-void rawGL(benchmark::State& state, bool waitForPixels) {
-    if (!gWorld)
-        return state.SkipWithError("no GL context");
-    const auto& items = gWorld->cases[state.range(0)];
+void rawGL(benchmark::State& state, const std::vector<Item>& items, bool waitForPixels) {
     GLProgram* standard = ProgramCache::instance().getProgram(ProgramCache::kPositionTextureColor);
     RenderQueue q;
     Projection projection(Rect(0, 0, kDesignW, kDesignH));
@@ -360,13 +373,160 @@ void BM_SceneCpuBuild(benchmark::State& state) {
 }
 
 void BM_RawGL(benchmark::State& state) {
-    rawGL(state, true);
+    if (!gWorld)
+        return state.SkipWithError("no GL context");
+    rawGL(state, gWorld->cases[state.range(0)], true);
 }
 
 // The raw probe's GL calls alone, without waiting for the GPU: the driver's share of the CPU
 // side.
 void BM_RawGLNoFinish(benchmark::State& state) {
-    rawGL(state, false);
+    if (!gWorld)
+        return state.SkipWithError("no GL context");
+    rawGL(state, gWorld->cases[state.range(0)], false);
+}
+
+// The quad's rectangle, when it is an axis-aligned one.
+std::optional<Rect> rectOf(const Quad& q) {
+    if (q.bl.y != q.br.y || q.tl.y != q.tr.y || q.bl.x != q.tl.x || q.br.x != q.tr.x)
+        return std::nullopt;
+    return Rect(q.bl.x, q.bl.y, q.br.x - q.bl.x, q.tl.y - q.bl.y);
+}
+
+bool covers(const Rect& outer, const Rect& inner) {
+    return outer.getMinX() <= inner.getMinX() && outer.getMinY() <= inner.getMinY() &&
+           outer.getMaxX() >= inner.getMaxX() && outer.getMaxY() >= inner.getMaxY();
+}
+
+// The same pixels with the fewest calls and the least fill the textures allow: a quad wholly
+// under a later opaque one (opaque texture, full vertex alpha, the standard program) is not
+// drawn; every texture goes into one atlas (the same texels, a one-texel border repeating each
+// edge, so filtering samples what it did), and consecutive quads of one program whose uniforms
+// are the same (here every hue state holds the identity and alpha 1) share one state, so the
+// queue joins them into one draw. The raw-GL loop then draws the result.
+struct FewestCalls {
+    std::vector<Item> items;
+    RefPtr<Texture2D> atlas;
+    int skipped = 0;
+};
+
+FewestCalls fewestCalls(const std::vector<Item>& in) {
+    FewestCalls out;
+    std::vector<const Item*> kept;
+    for (size_t i = 0; i < in.size(); ++i) {
+        std::optional<Rect> r = rectOf(in[i].quad);
+        bool hidden = false;
+        for (size_t j = i + 1; r && !hidden && j < in.size(); ++j) {
+            const Item& later = in[j];
+            std::optional<Rect> lr = rectOf(later.quad);
+            hidden = lr && later.texture->isOpaque() && !later.state && later.quad.bl.a == 255 &&
+                     later.quad.br.a == 255 && later.quad.tl.a == 255 && later.quad.tr.a == 255 &&
+                     covers(*lr, *r);
+        }
+        if (hidden)
+            ++out.skipped;
+        else
+            kept.push_back(&in[i]);
+    }
+    // Shelf packing, tallest first.
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    std::vector<const Texture2D*> textures;
+    double area = 0;
+    int widest = 0;
+    for (const Item* it : kept) {
+        if (std::find(textures.begin(), textures.end(), it->texture) == textures.end()) {
+            textures.push_back(it->texture);
+            area += (it->texture->getPixelsWide() + 2.0) * (it->texture->getPixelsHigh() + 2);
+            widest = std::max(widest, it->texture->getPixelsWide() + 2);
+        }
+    }
+    // About square, at most 8192 wide.
+    const int width = std::min({8192, static_cast<int>(maxSide),
+                                std::max(widest, static_cast<int>(std::ceil(std::sqrt(area))))});
+    std::sort(textures.begin(), textures.end(), [](const Texture2D* a, const Texture2D* b) {
+        return a->getPixelsHigh() > b->getPixelsHigh();
+    });
+    std::map<const Texture2D*, std::pair<int, int>> at;  // texels' top-left in the atlas
+    int x = 0, y = 0, shelf = 0;
+    for (const Texture2D* t : textures) {
+        const int w = t->getPixelsWide() + 2, h = t->getPixelsHigh() + 2;
+        if (x + w > width)
+            x = 0, y += shelf, shelf = 0;
+        at[t] = {x + 1, y + 1};
+        x += w;
+        shelf = std::max(shelf, h);
+    }
+    const int height = y + shelf;
+    if (height > maxSide)
+        return out;  // does not fit: no atlas, the caller reports it
+    Image atlas(width, height);
+    for (const Texture2D* t : textures) {
+        const Image image = patternImage(t->getPixelsWide(), t->getPixelsHigh(), gSeeds[t]);
+        const auto [ax, ay] = at[t];
+        for (int ty = -1; ty <= image.height; ++ty) {
+            for (int tx = -1; tx <= image.width; ++tx) {
+                const int sx = std::clamp(tx, 0, image.width - 1);
+                const int sy = std::clamp(ty, 0, image.height - 1);
+                std::memcpy(&atlas.pixels[(static_cast<size_t>(ay + ty) * width + ax + tx) * 4],
+                            &image.pixels[(static_cast<size_t>(sy) * image.width + sx) * 4], 4);
+            }
+        }
+    }
+    out.atlas = Texture2D::createWithImage(atlas);
+    if (!out.atlas)
+        return out;
+    ProgramState* shared = nullptr;  // the state of the run of hue quads going on
+    for (const Item* it : kept) {
+        Item item = *it;
+        const auto [ax, ay] = at[it->texture];
+        for (Vertex* v : {&item.quad.bl, &item.quad.br, &item.quad.tl, &item.quad.tr}) {
+            v->u = (ax + v->u * it->texture->getPixelsWide()) / width;
+            v->v = (ay + v->v * it->texture->getPixelsHigh()) / height;
+        }
+        item.texture = out.atlas.get();
+        if (item.state) {
+            shared =
+                shared && shared->getProgram() == item.state->getProgram() ? shared : item.state;
+            item.state = shared;
+        } else {
+            shared = nullptr;
+        }
+        out.items.push_back(item);
+    }
+    return out;
+}
+
+// The fewest-calls probe, waiting for the pixels; "skipped": quads not drawn as covered.
+void BM_FewestCallsGL(benchmark::State& state) {
+    if (!gWorld)
+        return state.SkipWithError("no GL context");
+    FewestCalls probe = fewestCalls(gWorld->cases[state.range(0)]);
+    if (!probe.atlas)
+        return state.SkipWithError("the textures do not fit one atlas here");
+    rawGL(state, probe.items, true);
+    // Its pixels against the engine's frame of the same quads: channels that differ, and by
+    // how much at most.
+    std::optional<Image> ours = gWorld->surface->readPixels();
+    GLRenderer& r = *gWorld->renderer;
+    r.beginFrame();
+    submit(r, gWorld->cases[state.range(0)]);
+    r.endFrame();
+    std::optional<Image> engine = gWorld->surface->readPixels();
+    if (!ours || !engine || ours->pixels.size() != engine->pixels.size())
+        return state.SkipWithError("cannot read the frame back");
+    double differing = 0;
+    int most = 0;
+    for (size_t i = 0; i < ours->pixels.size(); ++i) {
+        const int d = std::abs(int{ours->pixels[i]} - int{engine->pixels[i]});
+        differing += d != 0;
+        most = std::max(most, d);
+    }
+    state.counters["channels_differing"] = differing;
+    state.counters["most_difference"] = most;
+    state.counters["skipped"] = probe.skipped;
+    state.counters["atlas_MB"] = static_cast<double>(probe.atlas->getPixelsWide()) *
+                                 probe.atlas->getPixelsHigh() * 4 / (1 << 20);
 }
 
 // Three full-screen sprites of one opaque 640 x 1136 texture, drawn through the scene graph:
@@ -411,6 +571,7 @@ void cases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Frame)->Apply(cases);
 BENCHMARK(BM_RawGL)->Apply(cases);
 BENCHMARK(BM_RawGLNoFinish)->Apply(cases);
+BENCHMARK(BM_FewestCallsGL)->Apply(cases);
 BENCHMARK(BM_SubmitNoFinish)->Apply(cases);
 BENCHMARK(BM_CpuBuild)->Apply(cases);
 BENCHMARK(BM_SceneFrame)->Apply(cases);

@@ -1,8 +1,8 @@
 // Key-value store speed against a store that rewrites one XML file (write, fsync, rename) on
 // every flush. Both start holding 400 keys; three workloads each: (a) one set + flush, (b) 400
 // sets each followed by a flush, (c) the same 400 sets with one flush (a batch). Prints the six
-// medians and the ratios of like against like at the end. The files go to VE_BENCH_DIR, or the
-// system's temporary folder.
+// medians and the ratios of like against like at the end, and (c)'s CPU time. The files go to
+// VE_BENCH_DIR, or the system's temporary folder.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -182,8 +182,9 @@ public:
             if (run.run_type != Run::RT_Iteration || run.iterations == 0)
                 continue;
             const std::string name = run.benchmark_name();
-            seconds_[name.substr(0, name.find('/'))].push_back(run.real_accumulated_time /
-                                                               run.iterations);
+            const std::string base = name.substr(0, name.find('/'));
+            seconds_[base].push_back(run.real_accumulated_time / run.iterations);
+            cpuSeconds_[base].push_back(run.cpu_accumulated_time / run.iterations);
         }
     }
     void Finalize() override {
@@ -208,6 +209,14 @@ public:
         std::printf("(b) 400 sets, flush after each: XML / SQLite = %.1fx (needs >= 2)\n", b);
         std::printf("(c) 400 sets, one flush:        XML / SQLite = %.1fx (same work)\n", c);
         std::printf("    SQLite's own batching gain (b) / (c)    = %.1fx\n", batching);
+        // The calling thread's CPU: the store's own work, without the wait for the disk.
+        auto cpu = [&](const char* name) {
+            auto it = cpuSeconds_.find(name);
+            return it == cpuSeconds_.end() ? 0.0 : median(it->second);
+        };
+        std::printf("(c) CPU: SQLite %.1f us, XML %.1f us: XML / SQLite = %.2fx\n",
+                    cpu("BM_Sqlite_400SetsOneBatch") * 1e6, cpu("BM_Xml_400SetsOneBatch") * 1e6,
+                    ratio(cpu("BM_Xml_400SetsOneBatch"), cpu("BM_Sqlite_400SetsOneBatch")));
     }
 
 private:
@@ -216,7 +225,7 @@ private:
         const std::size_t n = v.size();
         return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
     }
-    std::map<std::string, std::vector<double>> seconds_;
+    std::map<std::string, std::vector<double>> seconds_, cpuSeconds_;
 };
 
 }  // namespace

@@ -42,7 +42,13 @@ function(vp_test_dir name dir)
   set_source_files_properties(${CMAKE_SOURCE_DIR}/cmake/TestEnvironment.cpp PROPERTIES
     COMPILE_DEFINITIONS "VP_TEST_SOURCE_DIR=\"${CMAKE_SOURCE_DIR}\";VP_TEST_BUILD_DIR=\"${CMAKE_BINARY_DIR}\"")
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  # Test names without the parameter's printed value: every parameterised case has a name.
+  # A test that starts a copy of its own binary starts it under the cross build's emulator.
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 emulator)
+    target_compile_definitions(${name} PRIVATE VP_TEST_EMULATOR="${emulator}")
+  endif()
+  # Test names without the parameter's printed value: every parameterised case has a name. Each
+  # test is labelled with its binary's name (ctest -L test_engine_render).
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "VP_ASSET_DIR=${CMAKE_BINARY_DIR}/assets")
+    PROPERTIES ENVIRONMENT "VP_ASSET_DIR=${CMAKE_BINARY_DIR}/assets" LABELS ${name})
 endfunction()

@@ -10,6 +10,8 @@
 #               JVM, host callbacks from four Java threads), drawing on and off, and the callbacks
 #               race test (four host threads against a whole play), drawing off, and a short
 #               monkey with host callbacks from a thread of their own
+#   --arm64     the aarch64 cross build in build-arm64/, its tests under qemu-aarch64
+#               (scripts/test-arm64.sh; --ci: CI's part)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/release-tree.sh
@@ -19,8 +21,10 @@ case "$mode" in
   release) preset=release build="$release_build" ;;
   --sanitize) preset=sanitize build=build-asan ;;
   --tsan) preset=tsan build=build-tsan ;;
+  # The arm64 cross build under qemu-aarch64 (build-arm64/): scripts/test-arm64.sh.
+  --arm64) exec bash scripts/test-arm64.sh "${@:2}" ;;
   *)
-    echo "usage: scripts/test.sh [--sanitize | --tsan]" >&2
+    echo "usage: scripts/test.sh [--sanitize | --tsan | --arm64 [--ci]]" >&2
     exit 2
     ;;
 esac

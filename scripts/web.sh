@@ -6,7 +6,8 @@
 # headless Chromium), then serves build-web/site on http://127.0.0.1:8000/.
 #   scripts/web.sh [--build] [--port N]
 #   --build: build only.  VP_WEB_NATIVE_BUILD=DIR: take the art set from that native build
-#   (default build-web/native, made here).  VP_WEB_JOBS=N: parallel jobs (nproc).
+#   (default build/, the Release tree of scripts/play.sh and scripts/test.sh).
+#   VP_WEB_JOBS=N: parallel jobs (nproc).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -44,14 +45,17 @@ mkdir -p "$out"
 bash scripts/web-sources.sh "$out/cache"
 bash scripts/web-deps.sh "$out/cache" "$jobs"
 
-# The art set is generated natively (cairo), once.
-native=${VP_WEB_NATIVE_BUILD:-$out/native}
-if [ ! -e "$native/assets.stamp" ]; then
-  [ -n "${VP_WEB_NATIVE_BUILD:-}" ] || bash scripts/setup.sh
-  cmake -S . -B "$native" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVP_BUILD_TESTS=OFF \
-    -DVP_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$native" -j "$jobs" --target vp_assets >/dev/null
+# The art set is generated natively (cairo), in the Release tree scripts/play.sh and
+# scripts/test.sh share (scripts/release-tree.sh), so none of them builds it twice; the build
+# is a no-op when the art is up to date.
+native=${VP_WEB_NATIVE_BUILD:-}
+if [ -z "$native" ]; then
+  source scripts/release-tree.sh
+  native=$release_build
+  bash scripts/setup.sh play
+  cmake --preset release >/dev/null
 fi
+cmake --build "$native" -j "$jobs" --target vp_assets >/dev/null
 
 emcmake cmake -S . -B "$out/cmake" -G Ninja -DCMAKE_BUILD_TYPE=Release -DVP_BUILD_TESTS=OFF \
   -DVP_BUILD_BENCH=OFF -DVP_WEB_PREFIX="$out/cache/prefix" >/dev/null

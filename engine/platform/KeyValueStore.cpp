@@ -36,6 +36,16 @@ constexpr const char* kUpsert =
     "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
 constexpr const char* kErase = "DELETE FROM kv WHERE key = ?1";
+// A batch's rows go in groups of this many a statement: one statement's fixed cost (its run,
+// its seek from the root) shared by the group.
+constexpr int kRowsPerUpsert = 32;
+
+std::string upsertManySql() {
+    std::string sql = "INSERT INTO kv(key, type, value) VALUES";
+    for (int i = 0; i < kRowsPerUpsert; ++i)
+        sql += i == 0 ? "(?,?,?)" : ",(?,?,?)";
+    return sql + " ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
+}
 
 std::mutex instanceMutex;
 std::unique_ptr<KeyValueStore> instance;
@@ -451,8 +461,9 @@ KeyValueStore::OpenResult KeyValueStore::openDatabase(const std::string& path, s
         return OpenResult::Unwritable;
     }
     upsert_ = prepare(db_, kUpsert).release();
+    upsertMany_ = prepare(db_, upsertManySql().c_str()).release();
     erase_ = prepare(db_, kErase).release();
-    if (!upsert_ || !erase_) {
+    if (!upsert_ || !upsertMany_ || !erase_) {
         why = sqlite3_errmsg(db_);
         closeDatabase();
         return OpenResult::Unwritable;
@@ -571,8 +582,9 @@ void KeyValueStore::closeDatabase() {
         return;
     rollbackIfOpen();
     sqlite3_finalize(upsert_);
+    sqlite3_finalize(upsertMany_);
     sqlite3_finalize(erase_);
-    upsert_ = erase_ = nullptr;
+    upsert_ = upsertMany_ = erase_ = nullptr;
     sqlite3_close(db_);
     db_ = nullptr;
     inTransaction_ = false;
@@ -757,6 +769,10 @@ void KeyValueStore::setWriteHook(WriteHook hook) {
 
 void KeyValueStore::writeThrough(const std::string& key) {
     pending_.insert(key);
+    // Inside a batch the rows wait for its end, which writes them together (writeRows): a
+    // key set many times is written once, the rest in multi-row statements.
+    if (batchDepth_ > 0 && !inTransaction_)
+        rewriteNeeded_ = true;
     if (!db_ || rewriteNeeded_)
         return;  // the next commit writes every pending key
     if (!inTransaction_) {
@@ -770,26 +786,30 @@ void KeyValueStore::writeThrough(const std::string& key) {
         rewriteNeeded_ = true;
 }
 
+void KeyValueStore::bindValue(sqlite3_stmt* s, int first, const std::string& key, const Value& v) {
+    sqlite3_bind_text64(s, first, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
+    sqlite3_bind_int(s, first + 1, static_cast<int>(v.index()));
+    if (auto* b = std::get_if<bool>(&v)) {
+        sqlite3_bind_int(s, first + 2, *b ? 1 : 0);
+    } else if (auto* i = std::get_if<int>(&v)) {
+        sqlite3_bind_int(s, first + 2, *i);
+    } else if (auto* f = std::get_if<float>(&v)) {
+        sqlite3_bind_int64(s, first + 2, std::bit_cast<uint32_t>(*f));
+    } else if (auto* d = std::get_if<double>(&v)) {
+        sqlite3_bind_int64(s, first + 2, std::bit_cast<int64_t>(*d));
+    } else {
+        const std::string& str = std::get<std::string>(v);
+        sqlite3_bind_text64(s, first + 2, str.data(), str.size(), SQLITE_STATIC, SQLITE_UTF8);
+    }
+}
+
 bool KeyValueStore::writeRow(const std::string& key) {
     auto it = values_.find(key);
     sqlite3_stmt* s = it == values_.end() ? erase_ : upsert_;
-    sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
-    if (it != values_.end()) {
-        const Value& v = it->second;
-        sqlite3_bind_int(s, 2, static_cast<int>(v.index()));
-        if (auto* b = std::get_if<bool>(&v)) {
-            sqlite3_bind_int(s, 3, *b ? 1 : 0);
-        } else if (auto* i = std::get_if<int>(&v)) {
-            sqlite3_bind_int(s, 3, *i);
-        } else if (auto* f = std::get_if<float>(&v)) {
-            sqlite3_bind_int64(s, 3, std::bit_cast<uint32_t>(*f));
-        } else if (auto* d = std::get_if<double>(&v)) {
-            sqlite3_bind_int64(s, 3, std::bit_cast<int64_t>(*d));
-        } else {
-            const std::string& str = std::get<std::string>(v);
-            sqlite3_bind_text64(s, 3, str.data(), str.size(), SQLITE_STATIC, SQLITE_UTF8);
-        }
-    }
+    if (it != values_.end())
+        bindValue(s, 1, key, it->second);
+    else
+        sqlite3_bind_text64(s, 1, key.data(), key.size(), SQLITE_STATIC, SQLITE_UTF8);
     int rc = sqlite3_step(s);
     sqlite3_reset(s);
     sqlite3_clear_bindings(s);
@@ -799,6 +819,51 @@ bool KeyValueStore::writeRow(const std::string& key) {
             logSqlError("cannot write");
         }
         return false;
+    }
+    return true;
+}
+
+bool KeyValueStore::writeRows() {
+    sqlite3_stmt* s = upsertMany_;
+    int rows = 0;
+    auto runGroup = [&] {
+        int rc = sqlite3_step(s);
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        rows = 0;
+        if (rc == SQLITE_DONE)
+            return true;
+        if (!writeErrorLogged_) {
+            writeErrorLogged_ = true;
+            logSqlError("cannot write");
+        }
+        return false;
+    };
+    // Keys in order (the set's), so the groups' seeks walk the tree forwards. A group that is
+    // not full, and every delete, goes one row at a time.
+    std::vector<const std::string*> tail;
+    for (const std::string& key : pending_) {
+        auto it = values_.find(key);
+        if (it == values_.end()) {
+            if (!writeRow(key))
+                return false;
+            continue;
+        }
+        tail.push_back(&key);
+        bindValue(s, rows * 3 + 1, key, it->second);
+        if (++rows == kRowsPerUpsert) {
+            tail.clear();
+            if (!runGroup())
+                return false;
+        }
+    }
+    if (rows > 0) {
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+        for (const std::string* key : tail) {
+            if (!writeRow(*key))
+                return false;
+        }
     }
     return true;
 }
@@ -855,8 +920,7 @@ bool KeyValueStore::commitPending() {
         rollbackIfOpen();
         ok = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
         inTransaction_ = ok;
-        for (auto it = pending_.begin(); ok && it != pending_.end(); ++it)
-            ok = writeRow(*it);
+        ok = ok && writeRows();
     }
     // With synchronous=FULL in WAL mode, COMMIT returns once the WAL is fsynced.
     ok = ok && sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;

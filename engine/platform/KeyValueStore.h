@@ -130,6 +130,9 @@ private:
     void set(const std::string& key, Value value);
     void writeThrough(const std::string& key);
     bool writeRow(const std::string& key);
+    // Every pending key in one go (a batch's end, or a commit starting over).
+    bool writeRows();
+    static void bindValue(sqlite3_stmt* s, int first, const std::string& key, const Value& v);
     bool commitPending();
     bool exec(const char* sql);
     OpenResult openDatabase(const std::string& path, std::string& why);
@@ -147,14 +150,15 @@ private:
     std::string path_;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
+    sqlite3_stmt* upsertMany_ = nullptr;  // kRowsPerUpsert rows a statement
     sqlite3_stmt* erase_ = nullptr;
     bool recovered_ = false;
     // Inside reopenForWriting: what open() told once is not told again.
     bool reopening_ = false;
     // A write transaction is open on db_ (BEGIN IMMEDIATE, not yet committed).
     bool inTransaction_ = false;
-    // A write into the open transaction failed, or SQLite rolled it back: the next commit
-    // starts over and writes every pending key again.
+    // A write into the open transaction failed, SQLite rolled it back, or a batch keeps its
+    // rows for its end: the next commit starts over and writes every pending key.
     bool rewriteNeeded_ = false;
     // One log line per failure episode for write-through errors, and one for failed flushes
     // (until a flush succeeds again).

@@ -5,14 +5,9 @@
 
 #include <png.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +16,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/render/PngFastDecode.h"
+#include "engine/render/Premultiply.h"
 
 namespace ve {
 
@@ -88,65 +84,6 @@ thread_local std::string tDecodeError;
 }
 
 void onPngWarning(png_structp, png_const_charp) {}
-
-// The alpha bytes of two RGBA8 pixels read as one 64-bit word.
-constexpr uint64_t kAlphaBytes =
-    std::endian::native == std::endian::little ? 0xff000000ff000000ull : 0x000000ff000000ffull;
-
-// Four RGBA8 pixels premultiplied in place, each channel as premultiplyChannel does (the
-// division by 255 of c * a + 127 done as (x + 1 + (x >> 8)) >> 8, exact over that range).
-inline void premultiplyFour(uint8_t* px) {
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px));
-    auto half = [&](__m128i c) {
-        __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c, 0xff), 0xff);
-        __m128i x = _mm_add_epi16(_mm_mullo_epi16(c, a), _mm_set1_epi16(127));
-        x = _mm_add_epi16(_mm_add_epi16(x, _mm_set1_epi16(1)), _mm_srli_epi16(x, 8));
-        return _mm_srli_epi16(x, 8);
-    };
-    __m128i out =
-        _mm_packus_epi16(half(_mm_unpacklo_epi8(v, zero)), half(_mm_unpackhi_epi8(v, zero)));
-    const __m128i alpha = _mm_set1_epi32(static_cast<int>(0xff000000u));
-    out = _mm_or_si128(_mm_andnot_si128(alpha, out), _mm_and_si128(alpha, v));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(px), out);
-#else
-    for (int k = 0; k < 16; k += 4) {
-        uint8_t a = px[k + 3];
-        px[k] = premultiplyChannel(px[k], a);
-        px[k + 1] = premultiplyChannel(px[k + 1], a);
-        px[k + 2] = premultiplyChannel(px[k + 2], a);
-    }
-#endif
-}
-
-// Premultiplies `count` RGBA8 pixels in place, each channel as premultiplyChannel does. Runs
-// of sixteen pixels that are all zero or all opaque stay as they are (the formula gives back
-// the same bytes), so most of an image is only read; the rest goes four pixels at a time.
-void premultiplyPixels(uint8_t* p, size_t count) {
-    size_t i = 0;
-    for (; i + 16 <= count; i += 16, p += 64) {
-        uint64_t any = 0, all = ~uint64_t{0};
-        for (size_t k = 0; k < 64; k += 8) {
-            uint64_t w;
-            std::memcpy(&w, p + k, 8);
-            any |= w;
-            all &= w;
-        }
-        if (any == 0 || (all & kAlphaBytes) == kAlphaBytes)
-            continue;
-        for (int k = 0; k < 64; k += 16)
-            premultiplyFour(p + k);
-    }
-    for (; i + 4 <= count; i += 4, p += 16)
-        premultiplyFour(p);
-    for (; i < count; ++i, p += 4) {
-        uint8_t a = p[3];
-        p[0] = premultiplyChannel(p[0], a);
-        p[1] = premultiplyChannel(p[1], a);
-        p[2] = premultiplyChannel(p[2], a);
-    }
-}
 
 // Decodes up to 8-bit files row by row straight into the image, premultiplying each row while
 // it is still in cache. The transformations are the ones libpng's simplified reader makes for

@@ -56,7 +56,38 @@ bool allOpaque(const Image& image) {
     return true;
 }
 
+// GL storage of the live textures, for the context it was counted in: a context that has gone
+// took its textures with it, so the count starts again (a new epoch) in the next. A texture
+// takes its bytes off only from the epoch that counted them.
+size_t gGLBytes = 0;
+uint64_t gGLBytesContext = 0;
+uint64_t gGLBytesEpoch = 0;
+
+size_t glBytesOf(int w, int h) {
+    return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+}
+
 }  // namespace
+
+size_t Texture2D::glBytesInCurrentContext() {
+    const uint64_t context = GLSurface::currentContextId();
+    return context != 0 && context == gGLBytesContext ? gGLBytes : 0;
+}
+
+bool Texture2D::makeName(int w, int h, const void* pixels) {
+    name_ = makeGLTexture(w, h, pixels);
+    contextId_ = GLSurface::currentContextId();
+    if (name_ == 0)
+        return false;
+    if (gGLBytesContext != contextId_) {
+        gGLBytesContext = contextId_;
+        gGLBytes = 0;
+        ++gGLBytesEpoch;
+    }
+    gGLBytes += glBytesOf(w, h);
+    glBytesEpoch_ = gGLBytesEpoch;
+    return true;
+}
 
 Texture2D* Texture2D::createWithImage(const Image& image) {
     return makeAutoreleased<Texture2D>([&](Texture2D& t) { return t.initWithImage(image); });
@@ -83,9 +114,7 @@ bool Texture2D::initWithImage(const Image& image) {
     hasPixels_ = true;
     if (GLSurface::current() == nullptr)
         return true;
-    name_ = makeGLTexture(image.width, image.height, image.pixels.data());
-    contextId_ = GLSurface::currentContextId();
-    return name_ != 0;
+    return makeName(image.width, image.height, image.pixels.data());
 }
 
 Texture2D::State Texture2D::state() const {
@@ -118,15 +147,16 @@ bool Texture2D::initEmpty(int w, int h, bool renderable) {
     hasPixels_ = renderable;
     if (!renderable || GLSurface::current() == nullptr)
         return true;
-    name_ = makeGLTexture(w, h, nullptr);
-    contextId_ = GLSurface::currentContextId();
-    return name_ != 0;
+    return makeName(w, h, nullptr);
 }
 
 Texture2D::~Texture2D() {
     GLuint name = getName();
-    if (name != 0)
+    if (name != 0) {
         glDeleteTextures(1, &name);
+        if (glBytesEpoch_ == gGLBytesEpoch)
+            gGLBytes -= glBytesOf(pixelsWide_, pixelsHigh_);
+    }
 }
 
 uint32_t Texture2D::getName() const {

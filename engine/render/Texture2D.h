@@ -4,6 +4,7 @@
 // object, so sprites measure and lay out exactly as when drawing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/base/Geometry.h"
@@ -64,18 +65,25 @@ public:
     bool isOpaque() const { return opaque_; }
     // Linear (default) or nearest filtering.
     void setAntiAlias(bool linear);
+    // Bytes of GL texture storage (4 a pixel) that live textures hold in the current context,
+    // render targets included: what the driver was asked to keep. Kept as textures are made
+    // and deleted, so reading it costs nothing; 0 without a context.
+    static size_t glBytesInCurrentContext();
 
     Texture2D() = default;
 
 private:
     bool initWithImage(const Image& image);
     bool initEmpty(int w, int h, bool renderable);
+    // Makes name_ in the current context and counts its storage.
+    bool makeName(int w, int h, const void* pixels);
 
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
     ImageLayout trim_;
     uint32_t name_ = 0;
     uint64_t contextId_ = 0;
+    uint64_t glBytesEpoch_ = 0;  // the count of glBytesInCurrentContext that holds its bytes
     bool premultiplied_ = true;
     bool opaque_ = false;
     bool renderable_ = false;

@@ -1,6 +1,7 @@
 // Texture loading by name and the placeholder for missing images.
 #include "engine/render/TextureCache.h"
 
+#include <mutex>
 #include <optional>
 #include <unordered_set>
 
@@ -274,6 +275,16 @@ size_t TextureCache::bytesHeld() const {
 
 size_t TextureCache::bytesDecoded() const {
     return countBytes(/*decodedOnly=*/true);
+}
+
+size_t TextureCache::cpuPixelBytes() const {
+    size_t bytes = scratch_.pixels.capacity();
+    for (const auto& [path, job] : ahead_) {
+        std::lock_guard<std::mutex> lock(job->mutex);
+        if (job->done)
+            bytes += job->image.pixels.capacity();
+    }
+    return bytes;
 }
 
 size_t TextureCache::countBytes(bool decodedOnly) const {

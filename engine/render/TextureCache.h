@@ -72,11 +72,16 @@ public:
     void removeUnusedTextures();
     void removeTextureForKey(const std::string& key);
     size_t size() const { return textures_.size(); }
-    // Bytes of the cached textures' pixels (4 a pixel, each texture counted once), those
-    // awaiting their first draw at their size too, so the figure is the same drawing or not.
+    // The cached textures' sizes at 4 bytes a pixel (each texture counted once), those
+    // awaiting their first draw too: the same drawing or not, a measure of what a scene asks
+    // for, not memory (see cpuPixelBytes and Texture2D::glBytesInCurrentContext).
     size_t bytesHeld() const;
-    // Bytes of the pixels decoded so far: bytesHeld without the textures awaiting a draw.
+    // bytesHeld without the textures awaiting a draw.
     size_t bytesDecoded() const;
+    // Decoded pixels the cache holds in memory on the CPU side: its reused decode buffer and
+    // the pixels decoded ahead that no draw has taken yet. Textures keep no pixels of their
+    // own once uploaded; their GL storage is Texture2D::glBytesInCurrentContext.
+    size_t cpuPixelBytes() const;
 
     // The 64 x 64 magenta and black checker shown for missing images.
     Texture2D* placeholder();

@@ -13,6 +13,11 @@
 
 extern char** environ;
 
+// The emulator a cross build runs its tests under (cmake/VpHelpers.cmake), or empty.
+#ifndef VP_TEST_EMULATOR
+#define VP_TEST_EMULATOR ""
+#endif
+
 namespace ve::test {
 
 ChildProcess::~ChildProcess() {
@@ -42,7 +47,14 @@ bool ChildProcess::start(const std::string& role, const std::string& arg) {
     for (std::string& s : env)
         envp.push_back(s.data());
     envp.push_back(nullptr);
-    char* argv[] = {self, nullptr};
+    // Under a cross build's emulator the child needs the emulator too: an emulated process
+    // cannot start a program of its own processor directly.
+    std::string emulator = VP_TEST_EMULATOR;
+    std::vector<char*> argv;
+    if (!emulator.empty())
+        argv.push_back(emulator.data());
+    argv.push_back(self);
+    argv.push_back(nullptr);
 
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -50,7 +62,7 @@ bool ChildProcess::start(const std::string& role, const std::string& arg) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    int rc = posix_spawn(&pid_, self, &actions, nullptr, argv, envp.data());
+    int rc = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(fds[1]);
     if (rc != 0) {

@@ -285,6 +285,41 @@ TEST_F(KeyValueStoreTest, FlushCommitsAndABatchCommitsOnlyAtItsEnd) {
     EXPECT_TRUE(log.lines().empty());
 }
 
+// A batch's rows are written together at its end, in groups: every size around a group's (and
+// a key set twice, every type, deletes among the sets) reads back exactly after a reopen.
+TEST_F(KeyValueStoreTest, BatchesOfEverySizeReadBackExactly) {
+    const std::vector<Value> kinds = {true, -7, 1.5f, -2.25, std::string("t\xe9xt")};
+    for (int rows : {1, 31, 32, 33, 64, 100}) {
+        SCOPED_TRACE("rows " + std::to_string(rows));
+        const std::string path = dir.file("batch" + std::to_string(rows) + ".db");
+        auto key = [](int i) { return "k/" + std::to_string(i); };
+        {
+            KeyValueStore writer;
+            ASSERT_TRUE(writer.open(path));
+            writer.setIntegerForKey("gone", 1);
+            ASSERT_TRUE(writer.flush());
+            KeyValueStore::Batch batch(writer);
+            for (int i = 0; i < rows; ++i) {
+                setValue(writer, key(i), kinds[i % kinds.size()]);
+                if (i == rows / 2)
+                    writer.deleteValueForKey("gone");
+            }
+            writer.setStringForKey(key(0), "last");  // set twice: the last value counts
+            ASSERT_TRUE(batch.commit());
+        }
+        KeyValueStore reader;
+        ASSERT_TRUE(reader.open(path));
+        EXPECT_FALSE(reader.hasKey("gone"));
+        EXPECT_EQ(reader.entries().size(), static_cast<size_t>(rows));
+        EXPECT_EQ(reader.getStringForKey(key(0)), "last");
+        for (int i = 1; i < rows; ++i) {
+            const Value& v = kinds[i % kinds.size()];
+            EXPECT_EQ(getValue(reader, key(i), static_cast<Type>(v.index())), v) << key(i);
+        }
+    }
+    EXPECT_TRUE(log.lines().empty());
+}
+
 TEST_F(KeyValueStoreTest, ProcessWideInstanceOpensInTheWritableFolder) {
     std::string saved = FileUtils::instance().getWritablePath();
     FileUtils::instance().setWritablePath(dir.path());

@@ -304,5 +304,58 @@ TEST_F(TextureCacheTest, ATextureIsWaitingThenLiveThenStaleAfterALostContextAndF
     AutoreleasePool::instance().drain();
 }
 
+// Memory as held: nothing decoded or uploaded while drawing is off or an image waits for its
+// draw; once drawn its GL storage counts until the texture is deleted (render targets too),
+// the decode buffer stays on the CPU side, and a new context starts its own count.
+TEST_F(TextureCacheTest, MemoryCountsWhatIsDecodedAndUploadedCpuAndGlApart) {
+    TextureCache& cache = TextureCache::instance();
+    cache.setDecodeWhenDrawn(true);
+    cache.setDecodeThreads(0);
+    RefPtr<Texture2D> early = cache.addImage("wide.png");
+    EXPECT_EQ(cache.cpuPixelBytes(), 0u) << "drawing off: only the header is read";
+    EXPECT_EQ(Texture2D::glBytesInCurrentContext(), 0u) << "no context";
+    EXPECT_EQ(cache.bytesHeld(), 30u * 12 * 4) << "the size figure counts it anyway";
+    early.reset();
+    cache.removeAllTextures();
+    AutoreleasePool::instance().drain();
+    RefPtr<Texture2D> kept;
+    size_t base = 0;  // the surface's own
+    {
+        auto surface = HeadlessSurface::create(8, 8);
+        if (!surface)
+            GTEST_SKIP() << "no headless GL context here";
+        base = Texture2D::glBytesInCurrentContext();
+        RefPtr<Texture2D> shown = cache.addImageToShow("wide.png");
+        EXPECT_EQ(shown->state(), Texture2D::State::Waiting);
+        EXPECT_EQ(Texture2D::glBytesInCurrentContext(), base);
+        EXPECT_EQ(cache.cpuPixelBytes(), 0u);
+        EXPECT_TRUE(cache.ensurePixels(shown.get()));
+        EXPECT_EQ(Texture2D::glBytesInCurrentContext(), base + 30u * 12 * 4);
+        EXPECT_GE(cache.cpuPixelBytes(), 30u * 12 * 4) << "the reused decode buffer";
+        RefPtr<Texture2D> target = Texture2D::createRenderable(16, 8);
+        ASSERT_TRUE(target);
+        EXPECT_EQ(Texture2D::glBytesInCurrentContext(), base + 30u * 12 * 4 + 16u * 8 * 4);
+        target.reset();
+        shown.reset();
+        cache.removeAllTextures();
+        AutoreleasePool::instance().drain();
+        EXPECT_EQ(Texture2D::glBytesInCurrentContext(), base);
+        EXPECT_EQ(cache.cpuPixelBytes(), 0u) << "the buffer goes with the cache";
+        kept = Texture2D::createRenderable(4, 4);
+        ASSERT_TRUE(kept);
+    }
+    auto second = HeadlessSurface::create(8, 8);
+    ASSERT_TRUE(second);
+    const size_t secondBase = Texture2D::glBytesInCurrentContext();
+    EXPECT_EQ(secondBase, base) << "the gone context's textures are not counted";
+    kept.reset();
+    AutoreleasePool::instance().drain();
+    EXPECT_EQ(Texture2D::glBytesInCurrentContext(), secondBase)
+        << "a gone context's texture does not change this one's count";
+    second.reset();
+    cache.setDecodeThreads(-1);
+    cache.removeAllTextures();
+}
+
 }  // namespace
 }  // namespace ve
