@@ -31,7 +31,8 @@ for name in "${targets[@]}"; do
     # The GL driver keeps JIT and context memory for the life of the process; our own leaks
     # are caught by the sanitizer test run with drawing off.
     png) extra=(-max_len=65536) leaks=0 ;;
-    script) extra=(-max_len=4096) ;;
+    # Past the line limit (4096 bytes), within a pipe's buffer (the input is read through one).
+    script) extra=(-max_len=12288) ;;
   esac
   echo "== fuzzing $name for ${seconds}s" >&2
   if ! ASAN_OPTIONS="detect_leaks=$leaks:abort_on_error=0" \

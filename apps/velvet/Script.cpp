@@ -11,6 +11,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <istream>
 #include <span>
 
 namespace velvet {
@@ -303,6 +304,34 @@ std::string_view fireEventName(FireEvent event) {
         if (info.event == event)
             return info.name;
     return "?";
+}
+
+CheckedScript checkScript(std::istream& in, const std::string& source) {
+    // How much of a malformed line its message shows.
+    constexpr size_t kShownLineChars = 80;
+    CheckedScript script;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        std::string where = source + ":" + std::to_string(number);
+        if (number == 1 && line.rfind(kByteOrderMark, 0) == 0)
+            line.erase(0, kByteOrderMark.size());
+        if (line.size() > kMaxScriptLineBytes) {
+            script.errors.push_back(
+                {std::move(where), "line longer than " + std::to_string(kMaxScriptLineBytes) +
+                                       " bytes in \"" + shownText(line, kShownLineChars) + "\""});
+            continue;
+        }
+        ParsedLine parsed = parseLine(line);
+        if (!parsed.ok())
+            script.errors.push_back(
+                {std::move(where),
+                 parsed.error + " in \"" + shownText(line, kShownLineChars) + "\""});
+        else if (parsed.command)
+            script.commands.push_back({std::move(where), std::move(*parsed.command)});
+    }
+    return script;
 }
 
 std::string readScript(int fd, std::string& text) {

@@ -1,7 +1,9 @@
 // The automation script's language: one command a line, `#` starts a comment. Parsing a line
-// gives a command with checked arguments, nothing (blank or comment), or an error message.
+// gives a command with checked arguments, nothing (blank or comment), or an error message;
+// checking a script parses every line before any runs.
 #pragma once
 
+#include <iosfwd>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -83,6 +85,24 @@ inline constexpr size_t kMaxScriptBytes = 16u << 20;
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 ParsedLine parseLine(std::string_view line);
+
+// A line of a script: where it is ("SOURCE:LINE") and what it says.
+struct ScriptLine {
+    std::string where;
+    Command command;
+};
+struct ScriptError {
+    std::string where;
+    std::string message;  // what is wrong, with the line quoted (shownText)
+};
+struct CheckedScript {
+    std::vector<ScriptLine> commands;  // in order; blank lines and comments left out
+    std::vector<ScriptError> errors;   // every malformed or over-long line, in order
+};
+
+// Reads and checks every line of `in` (named `source`; a UTF-8 byte-order mark before the first
+// line is skipped). The script may run only when `errors` is empty.
+CheckedScript checkScript(std::istream& in, const std::string& source);
 
 // Reads a whole script from an open file descriptor into `text`; of a line longer than
 // kMaxScriptLineBytes only one byte more is kept (the line check reports it). Empty on success,

@@ -20,9 +20,6 @@ int64_t framesFor(float seconds) {
     return std::llround(static_cast<double>(seconds) * ve::kFramesPerSecond);
 }
 
-// How much of a malformed line its message shows.
-constexpr size_t kShownLineChars = 80;
-
 }  // namespace
 
 ScriptRunner::ScriptRunner(Session& session, std::ostream& out, std::ostream& err)
@@ -40,38 +37,13 @@ void ScriptRunner::fail(const std::string& where, const std::string& message) {
 int ScriptRunner::run(std::istream& in, const std::string& source) {
     // The whole script is read and checked first: every malformed line is reported and none
     // runs, so a typo far down stops the run before anything happened.
-    struct Line {
-        std::string where;
-        Command command;
-    };
-    std::vector<Line> commands;
-    std::string line;
-    int number = 0;
-    bool malformed = false;
-    while (std::getline(in, line)) {
-        ++number;
-        std::string where = source + ":" + std::to_string(number);
-        if (number == 1 && line.rfind(kByteOrderMark, 0) == 0)
-            line.erase(0, kByteOrderMark.size());
-        if (line.size() > kMaxScriptLineBytes) {
-            fail(where, "line longer than " + std::to_string(kMaxScriptLineBytes) + " bytes in \"" +
-                            shownText(line, kShownLineChars) + "\"");
-            malformed = true;
-            continue;
-        }
-        ParsedLine parsed = parseLine(line);
-        if (!parsed.ok()) {
-            fail(where, parsed.error + " in \"" + shownText(line, kShownLineChars) + "\"");
-            malformed = true;
-            continue;
-        }
-        if (parsed.command)
-            commands.push_back({std::move(where), std::move(*parsed.command)});
-    }
-    if (malformed)
+    const CheckedScript script = checkScript(in, source);
+    for (const ScriptError& e : script.errors)
+        fail(e.where, e.message);
+    if (!script.errors.empty())
         return kMalformed;
 
-    for (const Line& l : commands) {
+    for (const ScriptLine& l : script.commands) {
         int status = execute(l.command, l.where);
         out_.flush();
         if (status != kGoOn)

@@ -1,7 +1,8 @@
 // The item picker of the makeup and the dress-up: a category's scrolling list of thumbnails (with
 // lock badges where items can be locked), the tap rule that tells a choice from a scroll, the
-// thumbnail under a finger, and the tint slider on its rotated panel. The scenes keep what a
-// choice does; the picker builds and reads the parts they share.
+// thumbnail under a finger, and the tint slider on its rotated panel (the paged category bar is
+// CategoryBar.h). The scenes keep what a choice does; the picker builds and reads the parts they
+// share.
 #pragma once
 
 #include <functional>

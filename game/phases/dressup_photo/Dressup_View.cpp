@@ -5,15 +5,14 @@
 #include "game/app/Navigation.h"
 
 #include <cmath>
-#include <cstdio>
 #include <initializer_list>
-#include <new>
 
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/base/Log.h"
 #include "engine/base/Random.h"
+#include "engine/base/Ref.h"
 #include "engine/core/Director.h"
 #include "engine/core/EventDispatcher.h"
 #include "engine/core/Scene.h"
@@ -33,6 +32,7 @@
 #include "game/services/ComposedGirl.h"
 #include "game/services/GameAudio.h"
 #include "game/services/ItemPicker.h"
+#include "game/services/NodeHelpers.h"
 #include "game/services/SettingPanel.h"
 #include "game/services/ShareCapture.h"
 #include "game/services/SpriteWithHue.h"
@@ -55,28 +55,24 @@ const ve::Color3B kWhite{255, 255, 255};
 // it leaves without a fade).
 const Dressup_View* gGateOwner = nullptr;
 
-std::string format(const char* pattern, int a, int b = 0, int c = 0) {
-    char buf[64];
-    std::snprintf(buf, sizeof buf, pattern, a, b, c);
-    return buf;
-}
+using nodes::numbered;
 
 std::string thumbnailImage(int c, int j) {
     if (j == 0)
         return "btn_Colse.png";
     if (c == 9)
-        return format("dressup_Thumb_%d_%d_%d.png", Which_char_Girl, 9, j);
-    return format("dressup_Thumb_%d_%d.png", c, j);
+        return numbered("dressup_Thumb_%d_%d_%d.png", Which_char_Girl, 9, j);
+    return numbered("dressup_Thumb_%d_%d.png", c, j);
 }
 
 std::string partImage(int c, int v) {
     if (c == 1)
-        return format("dressup_use_item_1_%d.png", v);
+        return numbered("dressup_use_item_1_%d.png", v);
     return ComposedGirl::clothingImage(c, v, Which_char_Girl);
 }
 
 void playPraise() {
-    GameAudio::playEffect(format("appritation_%d.mp3", ve::Random::intIn(1, 10)));
+    GameAudio::playEffect(numbered("appritation_%d.mp3", ve::Random::intIn(1, 10)));
 }
 
 ve::Vec2 particleSpot(int c, const ve::Vec2& partPosition) {
@@ -120,13 +116,7 @@ ve::Scene* Dressup_View::createScene() {
 }
 
 Dressup_View* Dressup_View::create() {
-    auto* layer = new (std::nothrow) Dressup_View();
-    if (layer && layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return ve::makeAutoreleased<Dressup_View>([](Dressup_View& layer) { return layer.init(); });
 }
 
 Dressup_View::~Dressup_View() {
@@ -148,14 +138,10 @@ bool Dressup_View::init() {
     buildItemPanel();
     buildBar();
     gateFor(kOpeningGate);
-    for (int c = 1; c <= kCategories; ++c) {
-        buttonPositions_[c - 1] = {150.0f + 170.0f * ((c - 1) % 3), 70};
-        variantCounts_[c - 1] = kVariantCount[c];
-    }
     for (int c = 1; c <= kCategories; ++c)
         buildCategory(c);
     openFirstList();
-    buildArrows();
+    bar_.buildArrows(this);
     buildGirl();
     buildApplyButton();
     settingPanel_ = SettingPanel::addTo(this, kZPanel, {-335, 570});
@@ -199,38 +185,30 @@ void Dressup_View::buildItemPanel() {
 
 void Dressup_View::buildBar() {
     const DesignFactors f = designFactors();
-    pageContainer_ = ve::Layer::create();
-    if (!pageContainer_)
-        return;
-    addChild(pageContainer_, kZBar);
-    for (int k = 0; k < kPages; ++k) {
-        ve::Layer* page = ve::Layer::create();
-        if (!page)
-            continue;
-        page->setPosition(f.at(640.0f * k, 1));
-        page->setScale(f.sx, f.sy);
-        page->setGlobalZOrder(kZBar);
-        pageContainer_->addChild(page);
-        pages_[k] = page;
-    }
-    pageContainer_->setPosition({-1280, 0});
-    pageContainer_->runAction(ve::MoveTo::create(1.0f, {0, 0}));
+    picker::CategoryBarLayout layout;
+    layout.categories = kCategories;
+    layout.perPage = kCategories / kPages;
+    layout.buttonPattern = "Dressup_Btn_Penal_%d.png";
+    layout.buttonAt = [](int c) { return ve::Vec2(150.0f + 170.0f * ((c - 1) % 3), 70); };
+    layout.buttonScale = {f.sx, f.sy};
+    layout.pageAt = [f](int k) { return f.at(640.0f * k, 1); };
+    layout.pageScale = {f.sx, f.sy};
+    layout.pageGlobalZ = kZBar;
+    layout.z = kZBar;
+    layout.enterFrom = {-1280, 0};
+    layout.enterSeconds = 1.0f;
+    layout.slideStep = 640;
+    layout.arrowImage = "Dressup_Next.png";
+    layout.nextAt = f.at(592, 60);
+    layout.previousAt = f.at(50, 60);
+    layout.flipNext = false;
+    layout.arrowScale = {f.sx, f.sy};
+    layout.arrowZ = kZArrows;
+    bar_.build(this, layout);
 }
 
 void Dressup_View::buildCategory(int c) {
     const DesignFactors f = designFactors();
-    const int page = (c - 1) / 3;
-
-    ve::Sprite* button = ve::Sprite::create(format("Dressup_Btn_Penal_%d.png", c));
-    if (button) {
-        button->setScale(f.sx, f.sy);
-        button->setOpacity(page == 0 ? 255 : 254);
-        button->setPosition(buttonPositions_[c - 1]);
-        if (pages_[page])
-            pages_[page]->addChild(button);
-        categoryButtons_[c - 1] = button;
-    }
-
     picker::ThumbList spec;
     spec.view = {kListViewW, kListViewH};
     spec.position = {kListParkX, kListParkY};
@@ -254,7 +232,7 @@ void Dressup_View::buildCategory(int c) {
 void Dressup_View::openFirstList() {
     current_ = 0;
     scrollListIn(1);
-    if (ve::Sprite* first = categoryButtons_[0]) {
+    if (ve::Sprite* first = bar_.button(1)) {
         const float s = designFactors().s;
         first->runAction(ve::Sequence::create(
             ve::DelayTime::create(1.5f), ve::CallFunc::create([first, s] {
@@ -273,24 +251,6 @@ void Dressup_View::scrollListIn(int c) {
     list->setContentOffset({0, -(height - list->getViewSize().height)}, false);
     list->setContentOffsetInDuration({0, 0}, kListGlide);
     list->setPosition({kListInX, kListInY});
-}
-
-void Dressup_View::buildArrows() {
-    const DesignFactors f = designFactors();
-    rightArrow_ = ve::Sprite::create("Dressup_Next.png");
-    if (rightArrow_) {
-        rightArrow_->setScale(f.sx, f.sy);
-        rightArrow_->setPosition(f.at(592, 60));
-        addChild(rightArrow_, kZArrows);
-    }
-    leftArrow_ = ve::Sprite::create("Dressup_Next.png");
-    if (leftArrow_) {
-        leftArrow_->setFlippedX(true);
-        leftArrow_->setScale(f.sx, f.sy);
-        leftArrow_->setPosition(f.at(50, 60));
-        leftArrow_->setOpacity(150);
-        addChild(leftArrow_, kZArrows);
-    }
 }
 
 void Dressup_View::buildGirl() {
@@ -316,7 +276,7 @@ void Dressup_View::buildApplyButton() {
     addChild(applyButton_, kZButtons);
 
     countdown_ = kCountdownSeconds;
-    countdownLabel_ = ve::Label::createWithTTF(format("%.2d", countdown_), "Marker Felt.ttf", 20);
+    countdownLabel_ = ve::Label::createWithTTF(numbered("%.2d", countdown_), "Marker Felt.ttf", 20);
     if (countdownLabel_) {
         countdownLabel_->setScale(1);
         countdownLabel_->setVisible(false);
@@ -371,10 +331,6 @@ ve::Sprite* Dressup_View::getThumbnail(int c, int j) const {
 
 ve::Sprite* Dressup_View::getLockBadge(int c, int j) const {
     return c >= 1 && c <= kCategories && j >= 0 && j < 20 ? lockBadges_[c - 1][j] : nullptr;
-}
-
-ve::Sprite* Dressup_View::getCategoryButton(int c) const {
-    return c >= 1 && c <= kCategories ? categoryButtons_[c - 1] : nullptr;
 }
 
 // --- The input gate ---
@@ -440,12 +396,7 @@ void Dressup_View::onExit() {
 // --- Category bar ---
 
 void Dressup_View::layer_opacity() {
-    for (ve::Sprite* b : categoryButtons_)
-        if (b)
-            b->setOpacity(254);
-    for (int i = 0; i < 3; ++i)
-        if (ve::Sprite* b = categoryButtons_[page_ * 3 + i])
-            b->setOpacity(255);
+    bar_.showPage();
 }
 
 void Dressup_View::pulse(ve::Node* node, float baseX, float baseY, float factor) {
@@ -456,48 +407,17 @@ void Dressup_View::pulse(ve::Node* node, float baseX, float baseY, float factor)
                              ve::ScaleTo::create(kPulseStep, baseX, baseY)));
 }
 
-void Dressup_View::nextPage() {
-    GameAudio::playEffect(kTapSound);
-    const float s = designFactors().s;
-    ++page_;
-    leftArrow_->setOpacity(255);
-    pulse(rightArrow_, s, s, 0.9f);
-    const ve::Vec2 at = pageContainer_->getPosition();
-    pageContainer_->runAction(ve::MoveTo::create(kSlide, {at.x - 640, 0}));
-    if (page_ == kPages - 1)
-        rightArrow_->setOpacity(150);
-    layer_opacity();
-}
-
-void Dressup_View::previousPage() {
-    GameAudio::playEffect(kTapSound);
-    const float s = designFactors().s;
-    --page_;
-    rightArrow_->setOpacity(255);
-    pulse(leftArrow_, s, s, 0.9f);
-    const ve::Vec2 at = pageContainer_->getPosition();
-    pageContainer_->runAction(ve::MoveTo::create(kSlide, {at.x + 640, 0}));
-    if (page_ == 0)
-        leftArrow_->setOpacity(150);
-    layer_opacity();
-}
-
 // --- Touches ---
 
 void Dressup_View::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event*) {
     const ve::Vec2 p = touchPoint(touches);
     touchBegin_ = p;
-    const bool barStill = pageContainer_ && pageContainer_->getNumberOfRunningActions() == 0;
 
     if (cameraButton_ && hits(cameraButton_, p) &&
         cameraButton_->getNumberOfRunningActions() == 0) {
         cameraTapped();
-    } else if (rightArrow_ && hits(rightArrow_, p) && barStill && isActiveControl(rightArrow_) &&
-               !isPoppupOpen) {
-        nextPage();
-    } else if (leftArrow_ && hits(leftArrow_, p) && barStill && isActiveControl(leftArrow_) &&
-               !isPoppupOpen) {
-        previousPage();
+    } else if (!isPoppupOpen && bar_.tapArrow(convertToWorldSpace(p)) != 0) {
+        layer_opacity();
     } else if (applyButton_ && hits(applyButton_, p)) {
         applyTapped();
     } else if (doneButton_ && hits(doneButton_, p)) {
@@ -539,7 +459,7 @@ void Dressup_View::onTouchesEnded(const std::vector<ve::Touch*>& touches, ve::Ev
     for (int k = 0; k < kCategories; ++k) {
         if (k == current_)
             continue;
-        ve::Sprite* button = categoryButtons_[k];
+        ve::Sprite* button = bar_.button(k + 1);
         if (!isPoppupOpen && button && button->getBoundingBox().containsPoint(p) &&
             isActiveControl(button) && applyIdle) {
             changeCategory(k);
@@ -612,9 +532,9 @@ void Dressup_View::changeCategory(int k) {
     colourPanel_->setScale(0);
     GameAudio::playEffect(kTapSound);
 
-    if (ve::Sprite* old = categoryButtons_[c - 1])
+    if (ve::Sprite* old = bar_.button(c))
         old->stopAllActions();
-    if (ve::Sprite* next = categoryButtons_[k])
+    if (ve::Sprite* next = bar_.button(k + 1))
         next->runAction(ve::RepeatForever::create(
             ve::Sequence::create(ve::ScaleTo::create(kButtonPulseStep, 0.9f * s),
                                  ve::ScaleTo::create(kButtonPulseStep, s))));
@@ -794,7 +714,7 @@ void Dressup_View::showRewardAd(int) {
 void Dressup_View::Timer_start(float) {
     --countdown_;
     if (countdownLabel_)
-        countdownLabel_->setString(format("%.2d", countdown_));
+        countdownLabel_->setString(numbered("%.2d", countdown_));
     if (countdown_ > 0)
         return;
     unlock(false);

@@ -11,6 +11,7 @@
 #include <array>
 #include <string>
 
+#include "game/services/CategoryBar.h"
 #include "game/services/ItemPicker.h"
 #include "game/services/SceneFrame.h"
 
@@ -126,10 +127,10 @@ public:
     ve::ScrollView* getList(int c) const;
     ve::Sprite* getThumbnail(int c, int j) const;
     ve::Sprite* getLockBadge(int c, int j) const;
-    ve::Sprite* getCategoryButton(int c) const;
-    ve::Layer* getPageContainer() const { return pageContainer_; }
-    ve::Sprite* getRightArrow() const { return rightArrow_; }
-    ve::Sprite* getLeftArrow() const { return leftArrow_; }
+    ve::Sprite* getCategoryButton(int c) const { return bar_.button(c); }
+    ve::Layer* getPageContainer() const { return bar_.container(); }
+    ve::Sprite* getRightArrow() const { return bar_.nextArrow(); }
+    ve::Sprite* getLeftArrow() const { return bar_.previousArrow(); }
     ve::Sprite* getApplyButton() const { return applyButton_; }
     ve::Sprite* getDoneButton() const { return doneButton_; }
     ve::Sprite* getCameraButton() const { return cameraButton_; }
@@ -139,7 +140,7 @@ public:
     ve::ParticleSystem* getSuccessParticles() const { return successParticles_; }
     ve::ParticleSystem* getCompletionParticles() const { return completionParticles_; }
     int getCurrentCategory() const { return current_ + 1; }
-    int getPage() const { return page_; }
+    int getPage() const { return bar_.page(); }
     int getSelection() const { return selection_; }
     int getCountdown() const { return countdown_; }
     bool isCountdownRunning() const { return countdownRunning_; }
@@ -150,7 +151,6 @@ private:
     void buildItemPanel();
     void buildBar();
     void buildCategory(int c);
-    void buildArrows();
     void buildGirl();
     void buildApplyButton();
     void buildDoneAndParticles();
@@ -158,8 +158,6 @@ private:
     void openFirstList();
 
     // Player actions.
-    void nextPage();
-    void previousPage();
     void applyTapped();
     void thumbnailTapped(int j);
     void changeCategory(int k);
@@ -187,12 +185,9 @@ private:
     void pulse(ve::Node* node, float fromScaleX, float fromScaleY, float factor);
 
     SettingPanel* settingPanel_ = nullptr;
-    std::array<ve::Vec2, kCategories> buttonPositions_{};
     ve::Vec2 touchBegin_;
     ve::Vec2 girlCentre_;
-    ve::Sprite* rightArrow_ = nullptr;
-    ve::Sprite* leftArrow_ = nullptr;
-    std::array<ve::Sprite*, kCategories> categoryButtons_{};
+    picker::CategoryBar bar_;  // the category pages and their arrows
     ve::Sprite* itemPanel_ = nullptr;
     ve::Sprite* thumbnails_[20][20] = {};
     ve::Sprite* lockBadges_[20][20] = {};
@@ -200,13 +195,9 @@ private:
     ve::Sprite* applyButton_ = nullptr;
     std::array<SpriteWithHue*, kCategories + 1> parts_{};
     int current_ = 0;
-    std::array<int, kCategories> variantCounts_{};
-    int page_ = 0;
     int selection_ = 0;
     int countdown_ = 0;
     std::array<ve::ScrollView*, kCategories> lists_{};
-    ve::Layer* pageContainer_ = nullptr;
-    std::array<ve::Layer*, kPages> pages_{};
     ComposedGirl* girl_ = nullptr;
     bool uncommitted_ = true;
     std::array<int, kCategories + 1> committed_{};

@@ -2,8 +2,6 @@
 // lists, choosing an item, the tint slider, the praise voice and the completion check.
 #include "game/phases/spa_makeup/Makeup.h"
 
-#include <cstdio>
-
 #include "engine/actions/ActionEase.h"
 #include "engine/actions/ActionInstant.h"
 #include "engine/actions/ActionInterval.h"
@@ -22,6 +20,7 @@
 #include "game/services/ComposedGirl.h"
 #include "game/services/GameAudio.h"
 #include "game/services/ItemPicker.h"
+#include "game/services/NodeHelpers.h"
 #include "game/services/SettingPanel.h"
 #include "game/services/SpriteWithHue.h"
 #include "game/services/helper_class.h"
@@ -51,14 +50,11 @@ constexpr int kZThumbPanel = 90;
 constexpr int kZHighlight = 100;
 constexpr int kZBurst = 500;
 constexpr float kGlobalZArrows = 300;
+constexpr int kPerPage = 2;
 constexpr float kGlobalZSparkle = 2000;
 
-constexpr uint8_t kActive = 255;
-constexpr uint8_t kInactive = 254;
-constexpr uint8_t kDimmed = 150;
 constexpr uint8_t kCompletedOnce = 254;
 
-constexpr float kPageSlide = 0.5f;
 constexpr float kPulse = 0.2f;
 constexpr float kThumbPanelDelay = 0.8f;
 constexpr float kThumbPanelSlide = 0.6f;
@@ -121,13 +117,9 @@ int Makeup::mirroredClothing(int category) {
 }
 
 std::string Makeup::faceImageName(int category, int variant) {
-    char name[64];
     if (isSharedAcrossGirls(category))
-        std::snprintf(name, sizeof name, "MV_use_item_%d_%d.png", category, variant);
-    else
-        std::snprintf(name, sizeof name, "MV_use_item_%d_%d_%d.png", Which_char_Girl, category,
-                      variant);
-    return name;
+        return nodes::numbered("MV_use_item_%d_%d.png", category, variant);
+    return nodes::numbered("MV_use_item_%d_%d_%d.png", Which_char_Girl, category, variant);
 }
 
 std::string Makeup::shownFaceImage(int category, int variant) {
@@ -143,13 +135,9 @@ std::string Makeup::shownFaceImage(int category, int variant) {
 std::string Makeup::thumbImageName(int category, int entry) {
     if (entry == kNoneEntry)
         return kNoneThumb;
-    char name[64];
     if (hasGirlThumbs(category))
-        std::snprintf(name, sizeof name, "MV_girl_%d_thumb_item_%d_%d.png", Which_char_Girl,
-                      category, entry);
-    else
-        std::snprintf(name, sizeof name, "MV_thumb_item_%d_%d.png", category, entry);
-    return name;
+        return nodes::numbered("MV_girl_%d_thumb_item_%d_%d.png", Which_char_Girl, category, entry);
+    return nodes::numbered("MV_thumb_item_%d_%d.png", category, entry);
 }
 
 // --- Building ---
@@ -174,14 +162,13 @@ bool Makeup::init() {
     }
     buildFace();
     buildPages();
-    buildArrows();
+    bar_.buildArrows(this);
     buildThumbPanel();
     buildColourPanel();
     buildEffects();
 
     // Category 1 is current: its list in view, the highlight on its button.
     current_ = 1;
-    page_ = 0;
     selected_ = 0;
     if (lists_[1])
         lists_[1]->setPosition(kListShown);
@@ -217,15 +204,14 @@ void Makeup::buildFace() {
     faceLayer_->setPosition(f.at(kFaceLayerAt));
     addChild(faceLayer_);
 
-    char name[64];
-    std::snprintf(name, sizeof name, "MV_Cha_%d_White_Eye.png", Which_char_Girl);
-    if (ve::Sprite* whites = ve::Sprite::create(name)) {
+    if (ve::Sprite* whites =
+            ve::Sprite::create(nodes::numbered("MV_Cha_%d_White_Eye.png", Which_char_Girl))) {
         whites->setScale(f.sx, f.sy);
         whites->setPosition(f.at(kCentre));
         faceLayer_->addChild(whites);
     }
-    std::snprintf(name, sizeof name, "MV_girl_%d_body.png", Which_char_Girl);
-    if (ve::Sprite* body = ve::Sprite::create(name)) {
+    if (ve::Sprite* body =
+            ve::Sprite::create(nodes::numbered("MV_girl_%d_body.png", Which_char_Girl))) {
         body->setScale(f.sx, f.sy);
         body->setPosition(f.at(kCentre));
         faceLayer_->addChild(body);
@@ -251,57 +237,27 @@ void Makeup::buildPages() {
         backdrop->setPosition(f.at(320, 0));
         addChild(backdrop, kZBackdrop);
     }
-    pageContainer_ = ve::Layer::create();
-    if (!pageContainer_)
-        return;
     // The buttons keep the container's drawing order: the highlight (z 100) and the
     // completion burst (z 500) draw over them.
-    pageContainer_->setPosition(0, 0);
-    addChild(pageContainer_, kZPages);
-
-    ve::Layer* pages[kPages] = {};
-    for (int k = 0; k < kPages; ++k) {
-        pages[k] = ve::Layer::create();
-        if (!pages[k])
-            continue;
-        pages[k]->setPosition(f.at(kPageWidth * static_cast<float>(k), 0));
-        pages[k]->setScale(f.sx, f.sy);
-        pageContainer_->addChild(pages[k]);
-    }
-    for (int m = 1; m <= kCategories; ++m) {
-        ve::Layer* page = pages[pageOf(m)];
-        char name[32];
-        std::snprintf(name, sizeof name, "MV_panel_button_%d.png", m);
-        ve::Sprite* button = page ? ve::Sprite::create(name) : nullptr;
-        if (!button)
-            continue;
-        button->setScale(f.sx, f.sy);
-        button->setPosition(f.at(kButtonAt[m]));
-        button->setOpacity(kInactive);
-        page->addChild(button);
-        buttons_[m] = button;
-    }
-}
-
-void Makeup::buildArrows() {
-    const DesignFactors f = designFactors();
-    nextArrow_ = ve::Sprite::create(kArrowImage);
-    if (nextArrow_) {
-        nextArrow_->setFlippedX(true);
-        nextArrow_->setScale(f.s);
-        nextArrow_->setPosition(f.at(kNextArrowAt));
-        nextArrow_->setGlobalZOrder(kGlobalZArrows);
-        nextArrow_->setOpacity(kActive);
-        addChild(nextArrow_);
-    }
-    previousArrow_ = ve::Sprite::create(kArrowImage);
-    if (previousArrow_) {
-        previousArrow_->setScale(f.s);
-        previousArrow_->setPosition(f.at(kPreviousArrowAt));
-        previousArrow_->setGlobalZOrder(kGlobalZArrows);
-        previousArrow_->setOpacity(kDimmed);
-        addChild(previousArrow_);
-    }
+    picker::CategoryBarLayout layout;
+    layout.categories = kCategories;
+    layout.perPage = kPerPage;
+    layout.buttonPattern = "MV_panel_button_%d.png";
+    layout.buttonAt = [f](int m) { return f.at(kButtonAt[m]); };
+    layout.buttonScale = {f.sx, f.sy};
+    layout.pageAt = [f](int k) { return f.at(kPageWidth * static_cast<float>(k), 0); };
+    layout.pageScale = {f.sx, f.sy};
+    layout.z = kZPages;
+    layout.slideStep = kPageWidth;
+    layout.slideScaled = true;
+    layout.arrowImage = kArrowImage;
+    layout.nextAt = f.at(kNextArrowAt);
+    layout.previousAt = f.at(kPreviousArrowAt);
+    layout.flipNext = true;
+    layout.arrowScale = {f.s, f.s};
+    layout.arrowGlobalZ = kGlobalZArrows;
+    layout.arrived = [this] { setLayerEnabled(); };
+    bar_.build(this, layout);
 }
 
 void Makeup::buildThumbPanel() {
@@ -391,23 +347,17 @@ void Makeup::onExitTransitionDidStart() {
 }
 
 void Makeup::setLayerEnabled() {
-    for (int m = 1; m <= kCategories; ++m)
-        if (buttons_[m])
-            buttons_[m]->setOpacity(pageOf(m) == page_ ? kActive : kInactive);
-    if (pageOf(current_) == page_)
+    bar_.showPage();
+    if (pageOf(current_) == bar_.page())
         placeHighlightOnCurrent();
 }
 
 void Makeup::placeHighlightOnCurrent() {
-    ve::Sprite* button = buttons_[current_];
+    ve::Sprite* button = bar_.button(current_);
     if (!highlight_ || !button || !button->getParent())
         return;
     highlight_->setPosition(
         convertToNodeSpace(button->getParent()->convertToWorldSpace(button->getPosition())));
-}
-
-bool Makeup::isPageSliding() const {
-    return pageContainer_ && pageContainer_->getNumberOfRunningActions() > 0;
 }
 
 // --- Touches ---
@@ -417,32 +367,8 @@ void Makeup::onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event*) 
     if (isInputGuarded())
         return;
     began_ = point;
-    if (tapArrow(point, true))
-        return;
-    tapArrow(point, false);
-}
-
-bool Makeup::tapArrow(const ve::Vec2& point, bool next) {
-    ve::Sprite* arrow = next ? nextArrow_ : previousArrow_;
-    ve::Sprite* other = next ? previousArrow_ : nextArrow_;
-    if (!pageContainer_ || !hits(arrow, point) || isPageSliding() || !isActiveControl(arrow))
-        return false;
-    const DesignFactors f = designFactors();
-    helper_class::Tap_sound();
-    page_ += next ? 1 : -1;
-    if (other)
-        other->setOpacity(kActive);
-    arrow->runAction(ve::Sequence::create(ve::ScaleTo::create(kPulse, 0.9f * f.s),
-                                          ve::ScaleTo::create(kPulse, f.s)));
-    const float dx = (next ? -kPageWidth : kPageWidth) * f.sx;
-    pageContainer_->runAction(
-        ve::Sequence::create(ve::MoveBy::create(kPageSlide, ve::Vec2(dx, 0)),
-                             ve::CallFunc::create([this] { setLayerEnabled(); })));
-    if (page_ == (next ? kPages - 1 : 0))
-        arrow->setOpacity(kDimmed);
-    if (highlight_)
+    if (bar_.tapArrow(convertToWorldSpace(point)) != 0 && highlight_)
         highlight_->setPosition(parkingPoint());
-    return true;
 }
 
 void Makeup::onTouchesEnded(const std::vector<ve::Touch*>& touches, ve::Event*) {
@@ -497,9 +423,7 @@ void Makeup::chooseEntry(int j) {
         if (face_[current_])
             face_[current_]->setVisible(true);
         applied_[current_] = 1;
-        char sound[32];
-        std::snprintf(sound, sizeof sound, "particle %d.mp3", ve::Random::intIn(1, 4));
-        GameAudio::playEffect(sound);
+        GameAudio::playEffect(nodes::numbered("particle %d.mp3", ve::Random::intIn(1, 4)));
         if (sparkle_ && face_[current_] && faceLayer_) {
             sparkle_->setPosition(convertToNodeSpace(
                 faceLayer_->convertToWorldSpace(face_[current_]->getPosition())));
@@ -520,18 +444,18 @@ void Makeup::setFaceVariant(int category, int variant) {
 
 void Makeup::switchCategory(const ve::Vec2& point) {
     for (int i = 1; i <= kCategories; ++i) {
-        ve::Sprite* button = buttons_[i];
+        ve::Sprite* button = bar_.button(i);
         if (i == current_ || !hits(button, point) || !isActiveControl(button))
             continue;
         helper_class::Tap_sound();
-        if (buttons_[current_])
-            buttons_[current_]->stopAllActions();
+        if (ve::Sprite* old = bar_.button(current_))
+            old->stopAllActions();
         if (ve::ScrollView* old = lists_[current_])
             old->setPosition(kListAway);
         current_ = i;
         // A switch to a button of the page being left mid-slide: the highlight comes back
         // when a slide ends on its page, not at a point the buttons are leaving.
-        if (!isPageSliding())
+        if (!bar_.isSliding())
             placeHighlightOnCurrent();
         else if (highlight_)
             highlight_->setPosition(parkingPoint());
@@ -566,9 +490,8 @@ void Makeup::randomSound() {
         return;
     praiseCooling_ = true;
     scheduleOnce([this](float) { setSoundFlag(); }, kPraiseCooldown, kSetSoundFlagJob);
-    char sound[32];
-    std::snprintf(sound, sizeof sound, "appritation_%d.mp3", ve::Random::next() % 10 + 1);
-    GameAudio::playEffect(sound);
+    GameAudio::playEffect(
+        nodes::numbered("appritation_%d.mp3", static_cast<int>(ve::Random::next() % 10 + 1)));
 }
 
 void Makeup::setSoundFlag() {
@@ -595,8 +518,8 @@ SpriteWithHue* Makeup::getFaceImage(int category) const {
     return category >= 1 && category <= kCategories ? face_[category] : nullptr;
 }
 
-ve::Sprite* Makeup::getCategoryButton(int category) const {
-    return category >= 1 && category <= kCategories ? buttons_[category] : nullptr;
+ve::Node* Makeup::getPageContainer() const {
+    return bar_.container();
 }
 
 ve::ScrollView* Makeup::getList(int category) const {

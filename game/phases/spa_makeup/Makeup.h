@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "game/services/CategoryBar.h"
 #include "game/services/ItemPicker.h"
 #include "game/services/SceneFrame.h"
 
@@ -99,20 +100,20 @@ public:
     SettingPanel* getSettingPanel() const { return settingPanel_; }
     ve::Sprite* getBackground() const { return background_; }
     SpriteWithHue* getFaceImage(int category) const;
-    ve::Sprite* getCategoryButton(int category) const;
+    ve::Sprite* getCategoryButton(int category) const { return bar_.button(category); }
     ve::ScrollView* getList(int category) const;
     ve::Sprite* getEntry(int category, int entry) const;
-    ve::Sprite* getNextArrow() const { return nextArrow_; }
-    ve::Sprite* getPreviousArrow() const { return previousArrow_; }
+    ve::Sprite* getNextArrow() const { return bar_.nextArrow(); }
+    ve::Sprite* getPreviousArrow() const { return bar_.previousArrow(); }
     ve::Sprite* getThumbPanel() const { return thumbPanel_; }
     ve::Sprite* getColourPanel() const { return colourPanel_; }
     ve::ControlSlider* getSlider() const { return slider_; }
-    ve::Node* getPageContainer() const { return pageContainer_; }
+    ve::Node* getPageContainer() const;
     ve::ParticleSystem* getHighlight() const { return highlight_; }
     ve::ParticleSystem* getSparkle() const { return sparkle_; }
     ve::ParticleSystem* getBurst() const { return burst_; }
     int getCurrentCategory() const { return current_; }
-    int getCurrentPage() const { return page_; }
+    int getCurrentPage() const { return bar_.page(); }
     int getSelectedEntry() const { return selected_; }
     bool isApplied(int category) const;
 
@@ -123,14 +124,12 @@ private:
     // Building steps.
     void buildFace();
     void buildPages();
-    void buildArrows();
     void buildThumbPanel();
     ve::ScrollView* buildList(int category);
     void buildColourPanel();
     void buildEffects();
 
     // Touch steps.
-    bool tapArrow(const ve::Vec2& point, bool next);
     bool isTapOnList(const ve::Vec2& point) const;
     void chooseFromList(const ve::Vec2& point);
     void chooseEntry(int entry);
@@ -139,16 +138,12 @@ private:
 
     void placeHighlightOnCurrent();
     void setFaceVariant(int category, int variant);
-    bool isPageSliding() const;
 
     SettingPanel* settingPanel_ = nullptr;
     ve::Sprite* background_ = nullptr;
     ve::Layer* faceLayer_ = nullptr;
     SpriteWithHue* face_[kCategories + 1] = {};
-    ve::Layer* pageContainer_ = nullptr;
-    ve::Sprite* buttons_[kCategories + 1] = {};
-    ve::Sprite* nextArrow_ = nullptr;
-    ve::Sprite* previousArrow_ = nullptr;
+    picker::CategoryBar bar_;  // the category pages and their arrows
     ve::Sprite* thumbPanel_ = nullptr;
     ve::ScrollView* lists_[kCategories + 1] = {};
     ve::Sprite* entries_[kCategories + 1][kEntries + 1] = {};
@@ -159,7 +154,6 @@ private:
     ve::ParticleSystem* burst_ = nullptr;
 
     int current_ = 1;   // current category, 1..10
-    int page_ = 0;      // 0..4
     int selected_ = 0;  // selected entry of the current list, 0 = none chosen
     unsigned char applied_[kCategories + 1] = {};
     ve::Vec2 began_{-1e9f, -1e9f};
