@@ -41,15 +41,20 @@ std::string readText(const fs::path& path) {
     return s.str();
 }
 
-bool onPath(const std::string& name) {
+// The program's file on PATH; empty when there is none.
+fs::path findOnPath(const std::string& name) {
     const char* path = std::getenv("PATH");
     std::stringstream dirs(path ? path : "");
     std::string dir;
     while (std::getline(dirs, dir, ':')) {
         if (!dir.empty() && ::access((fs::path(dir) / name).c_str(), X_OK) == 0)
-            return true;
+            return fs::path(dir) / name;
     }
-    return false;
+    return {};
+}
+
+bool onPath(const std::string& name) {
+    return !findOnPath(name).empty();
 }
 
 fs::path velvetWeb() {
@@ -280,6 +285,87 @@ TEST(WebRunner, AFlushedValueIsReadByTheNextRun) {
                         scratch.path() / "c");
     ASSERT_EQ(other.status, 0) << other.err;
     EXPECT_EQ(other.out.find("web.saved"), std::string::npos) << other.out;
+}
+
+// tests/web/profile_store.js on a velvet-web profile (with velvet-web's playwright-core).
+Outcome profileStore(const std::vector<std::string>& args, const fs::path& cwd) {
+    std::vector<std::string> all{(sourceDir() / "tests/web/profile_store.js").string()};
+    all.insert(all.end(), args.begin(), args.end());
+    ::setenv("VELVET_WEB_MODULES", (velvetWeb().parent_path() / "node_modules").c_str(), 0);
+    return run(findOnPath("node"), all, cwd);
+}
+
+std::vector<std::string> linesWith(const std::string& text, const std::string& part) {
+    std::vector<std::string> lines;
+    std::stringstream s(text);
+    std::string line;
+    while (std::getline(s, line)) {
+        if (line.find(part) != std::string::npos)
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// The store's file in the profile's IndexedDB overwritten from outside (the module's own
+// records, changed on a page of the same origin): the next run moves it aside with one log
+// line and starts as a first launch does, and the run after that finds a sound store.
+TEST(WebRunner, ADamagedStoreInTheProfileIsMovedAsideAndTheGameStartsAfresh) {
+    SKIP_WITHOUT_BROWSER();
+    Scratch scratch;
+    const fs::path data = scratch.path() / "data";
+    const fs::path profile = data / "browser-profile";
+    std::ofstream(scratch.path() / "set.txt") << "set web.saved int 42\n";
+    std::ofstream(scratch.path() / "read.txt") << "scene\nstore\n";
+    const std::string read = (scratch.path() / "read.txt").string();
+    Outcome saved =
+        web({"--data-dir", data.string(), "--script", (scratch.path() / "set.txt").string()},
+            scratch.path() / "set");
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    Outcome fresh = web({"--data-dir", (scratch.path() / "fresh").string(), "--script", read},
+                        scratch.path() / "fresh-run");
+    ASSERT_EQ(fresh.status, 0) << fresh.err;
+
+    struct Damage {
+        const char* name;
+        std::string bytes;
+    };
+    std::string header = "SQLite format 3";
+    header.push_back('\0');
+    const std::vector<Damage> damages{
+        {"text", std::string(3000, 'x') + "not a database"},
+        {"a header and nothing else", header + std::string(84, '\xff')},
+        {"empty pages", std::string(8192, '\0')},
+    };
+    for (size_t i = 0; i < damages.size(); ++i) {
+        SCOPED_TRACE(damages[i].name);
+        const fs::path garbage = scratch.path() / ("garbage" + std::to_string(i));
+        std::ofstream(garbage, std::ios::binary) << damages[i].bytes;
+        Outcome damaged = profileStore(
+            {"damage", profile.string(), data.string(), "ve_store.db", garbage.string()},
+            scratch.path() / "damage");
+        ASSERT_EQ(damaged.status, 0) << damaged.err;
+
+        Outcome after =
+            web({"--data-dir", data.string(), "--script", read}, scratch.path() / "read");
+        ASSERT_EQ(after.status, 0) << after.err;
+        EXPECT_EQ(after.out, fresh.out) << "not the first launch's store";
+        const std::string aside = (data / "ve_store.db.corrupt-").string() + std::to_string(i + 1);
+        std::vector<std::string> reports = linesWith(after.err, "ve_store.db");
+        ASSERT_EQ(reports.size(), 1u) << after.err;
+        EXPECT_NE(reports[0].find("moved it to " + aside + " "), std::string::npos) << reports[0];
+
+        Outcome kept = profileStore(
+            {"cat", profile.string(), data.string(), fs::path(aside).filename().string()},
+            scratch.path() / "cat");
+        ASSERT_EQ(kept.status, 0) << kept.err;
+        EXPECT_EQ(kept.out, damages[i].bytes);
+
+        Outcome again =
+            web({"--data-dir", data.string(), "--script", read}, scratch.path() / "again");
+        ASSERT_EQ(again.status, 0) << again.err;
+        EXPECT_EQ(again.out, fresh.out);
+        EXPECT_TRUE(linesWith(again.err, "ve_store.db").empty()) << again.err;
+    }
 }
 
 // Every process whose command line names the profile (the browser's own processes run in
