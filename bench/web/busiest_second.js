@@ -3,10 +3,13 @@
 // scene_frame_bench) drawn frame by frame in headless Chromium (velvet-web, WebGL on
 // SwiftShader) and by the desktop runner headless (llvmpipe), RUNS times each, alternately.
 // Both play the README tour's inputs without its screenshots up to 18.9 s with
-// --draw-every-frame, print "scene" before and after one more second (60 frames), and the time
-// between the two lines as they reach this process is the figure: wall time, and the CPU time
-// of the runner's whole process tree (the browser's processes, the desktop's GL threads) from
-// /proc. Medians are printed with every run.
+// --draw-every-frame, then take screenshots A and B at once and C one second (60 frames) later,
+// each followed by "scene". A screenshot reads the frame back, so the drawing queued before it
+// is done when its "scene" line reaches this process (WebGL queues the page's calls for the GPU
+// process, so without one the page's time would not include the drawing). The figure is
+// (C - B) - (B - A): the 60 frames without one screenshot's read-back, encode and transfer, as
+// wall time and as the CPU time of the runner's whole process tree (the browser's processes, the
+// desktop's GL threads) from /proc. Medians are printed with every run.
 //   node bench/web/busiest_second.js [RUNS (3)] [DESKTOP_BUILD (build)]
 "use strict";
 const fs = require("fs");
@@ -44,7 +47,8 @@ function scriptToWindow() {
     out.push(line);
     t += lasts;
   }
-  out.push("expect-scene spa_View", "scene", "wait 1", "scene", "expect-scene spa_View");
+  out.push("expect-scene spa_View", "screenshot a.png", "scene", "screenshot b.png", "scene", "wait 1",
+    "screenshot c.png", "scene", "expect-scene spa_View");
   return out.join("\n") + "\n";
 }
 
@@ -77,8 +81,8 @@ function treeCpu(pid) {
   return sum / kTicks;
 }
 
-// Runs EXE with ARGS on the window's script; resolves with the wall and CPU seconds between its
-// two "scene" lines and the whole run's wall seconds.
+// Runs EXE with ARGS on the window's script; resolves with the wall and CPU seconds of the 60
+// frames (from its last three "scene" lines), of one screenshot, and the whole run's wall seconds.
 function measure(exe, args, script) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), "busiest-"));
   const scriptFile = path.join(dir, "window.txt");
@@ -103,9 +107,11 @@ function measure(exe, args, script) {
     child.on("exit", (status) => {
       const total = Number(process.hrtime.bigint() - begun) / 1e9;
       fs.rmSync(dir, {recursive: true, force: true});
-      if (status !== 0 || marks.length !== 2)
+      if (status !== 0 || marks.length < 3)
         return reject(new Error(`${path.basename(exe)} exited ${status} with ${marks.length} scene lines: ${errors}`));
-      resolve({wall: Number(marks[1].at - marks[0].at) / 1e9, cpu: marks[1].cpu - marks[0].cpu, total});
+      const [a, b, c] = marks.slice(-3);
+      const shotWall = Number(b.at - a.at) / 1e9, shotCpu = b.cpu - a.cpu;
+      resolve({wall: Number(c.at - b.at) / 1e9 - shotWall, cpu: c.cpu - b.cpu - shotCpu, shotWall, shotCpu, total});
     });
   });
 }
@@ -120,8 +126,9 @@ async function main() {
     results.desktop.push(await measure(desktop, ["--headless", "--draw-every-frame"], script));
     results.web.push(await measure(web, ["--draw-every-frame"], script));
     const d = results.desktop[i], w = results.web[i];
-    console.log(`run ${i + 1}: desktop ${ms(d.wall)} ms wall, ${ms(d.cpu)} ms CPU (run ${d.total.toFixed(1)} s); ` +
-      `velvet-web ${ms(w.wall)} ms wall, ${ms(w.cpu)} ms CPU (run ${w.total.toFixed(1)} s)`);
+    const one = (r) => `${ms(r.wall)} ms wall, ${ms(r.cpu)} ms CPU (a screenshot ${ms(r.shotWall)} / ` +
+      `${ms(r.shotCpu)} ms; the run ${r.total.toFixed(1)} s)`;
+    console.log(`run ${i + 1}: desktop ${one(d)}; velvet-web ${one(w)}`);
   }
   const dw = median(results.desktop.map((r) => r.wall)), dc = median(results.desktop.map((r) => r.cpu));
   const ww = median(results.web.map((r) => r.wall)), wc = median(results.web.map((r) => r.cpu));
