@@ -579,7 +579,7 @@ std::string measure(const std::vector<int>& wanted, std::vector<SceneFigures>& o
                         ", not " + kScenes[run.scene];
                 return;
             }
-            ve::GLRenderer* renderer = s.output() ? s.output()->renderer() : nullptr;
+            ve::GLRenderer* renderer = s.output() ? s.output()->glRenderer() : nullptr;
             if (!renderer) {
                 error = "no GL renderer";
                 return;

@@ -22,8 +22,24 @@ namespace {
 constexpr ve::BlendFunc kCopy{1, 0};
 }  // namespace
 
-std::unique_ptr<FrameOutput> FrameOutput::createHeadless() {
+std::unique_ptr<FrameOutput> FrameOutput::createHeadless(bool whenFirstNeeded) {
     std::unique_ptr<FrameOutput> output(new FrameOutput());
+    if (whenFirstNeeded && !ve::GLSurface::drawingForcedOff()) {
+        FrameOutput* self = output.get();
+        output->deferred_ = std::make_unique<ve::DeferredRenderer>(
+            [self]() -> ve::Renderer* {
+                self->surface_ = ve::HeadlessSurface::create(kWidth, kHeight);
+                if (self->surface_ && !self->setUp()) {
+                    VE_LOGW("velvet", "headless drawing could not be set up; drawing is off");
+                    self->renderer_.reset();
+                    self->frame_.reset();
+                    self->surface_.reset();
+                }
+                return self->renderer_.get();
+            },
+            ve::Rect(0, 0, kWidth, kHeight));
+        return output;
+    }
     output->surface_ = ve::HeadlessSurface::create(kWidth, kHeight);
     if (output->surface_ && !output->setUp()) {
         VE_LOGW("velvet", "headless drawing could not be set up; drawing is off");
@@ -76,8 +92,19 @@ std::unique_ptr<FrameOutput> FrameOutput::createWindow(const std::string& title,
     return output;
 }
 
+ve::Renderer* FrameOutput::renderer() const {
+    if (deferred_)
+        return deferred_->canDraw() ? deferred_.get() : nullptr;
+    return renderer_.get();
+}
+
+bool FrameOutput::isDrawing() const {
+    return deferred_ ? deferred_->canDraw() : renderer_ != nullptr;
+}
+
 FrameOutput::~FrameOutput() {
-    // GL objects go while their context still exists.
+    // GL objects go while their context still exists; what waited for it goes first.
+    deferred_.reset();
     renderer_.reset();
     frame_.reset();
     surface_.reset();
@@ -130,6 +157,8 @@ void FrameOutput::present(ve::Node* overlay) {
 }
 
 bool FrameOutput::saveFrame(const std::string& path, ve::Node* overlay, std::string& error) {
+    if (deferred_)
+        deferred_->realize();
     if (!renderer_) {
         error = "drawing is off (no GL context), so no screenshot: " + path;
         return false;

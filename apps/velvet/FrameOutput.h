@@ -2,13 +2,16 @@
 // (so its own screen captures see the game alone, as on a phone whose ads and dialogs are native
 // views); the runner's overlay is composed on top of it when the frame is shown in a window
 // (scaled to fit) and when a screenshot is taken. Headless, the context is an EGL surfaceless
-// one; where none can be made drawing is off. Windowed, it is an SDL2 window's.
+// one, made at once or when a frame or a read-back first needs it (the game's render textures
+// keep what is drawn into them until then); where none can be made drawing is off. Windowed, it
+// is an SDL2 window's.
 #pragma once
 
 #include <memory>
 #include <string>
 
 #include "engine/base/Ref.h"
+#include "engine/render/DeferredRenderer.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/RenderTarget.h"
 
@@ -27,8 +30,10 @@ public:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 1136;
 
-    // Never null; without a GL context it draws nothing (a log line says why).
-    static std::unique_ptr<FrameOutput> createHeadless();
+    // Never null; without a GL context it draws nothing (a log line says why). With
+    // `whenFirstNeeded` the context is made only when a frame is drawn or a render target read
+    // back (DeferredRenderer); under VE_DRAWING=off there is none, as always.
+    static std::unique_ptr<FrameOutput> createHeadless(bool whenFirstNeeded = false);
     // The height the window asks for when none is given.
     static constexpr int kDefaultWindowHeight = 900;
     // Room left for the window's title bar and borders under the display's usable height.
@@ -45,10 +50,15 @@ public:
     FrameOutput(const FrameOutput&) = delete;
     FrameOutput& operator=(const FrameOutput&) = delete;
 
-    // The renderer the director draws the game with (into the offscreen frame); null when
-    // drawing is off.
-    ve::GLRenderer* renderer() const { return renderer_.get(); }
-    bool isDrawing() const { return renderer_ != nullptr; }
+    // The renderer the director draws the game with (into the offscreen frame): the GL one, or
+    // the one waiting to make it; null when drawing is off.
+    ve::Renderer* renderer() const;
+    // The GL renderer; null when drawing is off or its context is not made yet.
+    ve::GLRenderer* glRenderer() const { return renderer_.get(); }
+    // Drawing is on: a context is made, or waits to be made and was not refused yet.
+    bool isDrawing() const;
+    // The context is made (always, unless made when first needed).
+    bool isContextMade() const { return renderer_ != nullptr; }
     // Null when headless.
     SDL_Window* window() const;
 
@@ -68,6 +78,7 @@ private:
     bool windowed_ = false;
     ve::RefPtr<ve::RenderTarget> frame_;  // what the game draws
     std::unique_ptr<ve::GLRenderer> renderer_;
+    std::unique_ptr<ve::DeferredRenderer> deferred_;  // headless, made when first needed
 };
 
 }  // namespace velvet

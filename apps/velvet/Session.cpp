@@ -85,7 +85,8 @@ bool Session::setUp(std::string& error) {
             return false;
         }
     } else if (config_.drawing) {
-        output_ = FrameOutput::createHeadless();
+        // Drawn only when looked at: the context waits for the first frame or read-back.
+        output_ = FrameOutput::createHeadless(/*whenFirstNeeded=*/!config_.drawEveryFrame);
     } else {
         VE_LOGI(kTag, "drawing is off");
     }

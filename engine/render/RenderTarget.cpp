@@ -2,6 +2,7 @@
 #include "engine/render/RenderTarget.h"
 
 #include "engine/base/Log.h"
+#include "engine/render/DeferredRenderer.h"
 #include "engine/render/GLHeaders.h"
 #include "engine/render/GLSurface.h"
 #include "engine/render/Renderer.h"
@@ -22,9 +23,22 @@ bool RenderTarget::init(int w, int h) {
     wide_ = w;
     high_ = h;
     projection_ = Rect(0, 0, static_cast<float>(w), static_cast<float>(h));
-    if (texture_->getName() == 0)
-        return true;  // drawing off
+    if (GLSurface::current() == nullptr)
+        return true;  // drawing off, or the context comes later
+    return makeFramebuffer();
+}
 
+bool RenderTarget::ensureFramebuffer() {
+    if (getFramebuffer() != 0)
+        return true;
+    return GLSurface::current() != nullptr && makeFramebuffer();
+}
+
+bool RenderTarget::makeFramebuffer() {
+    if (!texture_->makeRenderableStorage()) {
+        VE_LOGE("render", "cannot make a %dx%d render target", wide_, high_);
+        return false;
+    }
     GLint previous = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     GLuint fbo = 0;
@@ -35,7 +49,7 @@ bool RenderTarget::init(int w, int h) {
     GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
     if (status != GL_FRAMEBUFFER_COMPLETE) {
-        VE_LOGE("render", "render target %dx%d incomplete (0x%04x)", w, h, status);
+        VE_LOGE("render", "render target %dx%d incomplete (0x%04x)", wide_, high_, status);
         glDeleteFramebuffers(1, &fbo);
         return false;
     }
@@ -56,6 +70,7 @@ uint32_t RenderTarget::getFramebuffer() const {
 }
 
 void RenderTarget::begin(Renderer* renderer) {
+    ensureFramebuffer();
     if (renderer)
         renderer->beginTarget(this);
 }
@@ -71,9 +86,12 @@ void RenderTarget::end(Renderer* renderer) {
 }
 
 void RenderTarget::clear(float r, float g, float b, float a) {
-    GLuint fbo = getFramebuffer();
-    if (fbo == 0)
+    if (!ensureFramebuffer()) {
+        if (DeferredRenderer* deferred = DeferredRenderer::waiting())
+            deferred->keepClear(this, r, g, b, a);
         return;
+    }
+    GLuint fbo = getFramebuffer();
     GLint previousFbo = 0, viewport[4] = {};
     GLfloat previousColor[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
@@ -93,7 +111,10 @@ void RenderTarget::clear(float r, float g, float b, float a) {
 }
 
 std::optional<Image> RenderTarget::readPixels() const {
-    GLuint fbo = getFramebuffer();
+    // What was kept for the context is drawn before anything is read.
+    if (DeferredRenderer* deferred = DeferredRenderer::waiting())
+        deferred->realize();
+    GLuint fbo = const_cast<RenderTarget*>(this)->ensureFramebuffer() ? getFramebuffer() : 0;
     if (fbo == 0)
         return Image(wide_, high_);
     return readFramebufferPixels(fbo, 0, 0, wide_, high_);

@@ -1,7 +1,9 @@
 // An offscreen render target: a framebuffer object with a w x h RGBA texture (premultiplied,
 // first row at the bottom as GL draws it), drawn into through a renderer between begin and
 // end, cleared, read back and saved as PNG with alpha. Without GL it keeps its size, drawing
-// into it does nothing and it reads back as transparent.
+// into it does nothing and it reads back as transparent; while a DeferredRenderer waits for its
+// context, clears are kept for it and a read-back makes the context first. A target made
+// without a context gets its framebuffer in place once one is current (cleared, as when made).
 #pragma once
 
 #include <optional>
@@ -27,6 +29,9 @@ public:
     int getPixelsHigh() const { return high_; }
     // The framebuffer in the current context, 0 when there is none.
     uint32_t getFramebuffer() const;
+    // Makes the framebuffer (and its texture's storage) in the current context when it has none
+    // there, cleared to transparent; true when it has one.
+    bool ensureFramebuffer();
 
     // The world rectangle drawn onto the whole target; (0, 0, w, h) by default, so a world
     // point (x, y) lands on pixel (x, y).
@@ -51,6 +56,7 @@ public:
 
 private:
     bool init(int w, int h);
+    bool makeFramebuffer();
 
     RefPtr<Texture2D> texture_;
     uint32_t framebuffer_ = 0;

@@ -63,6 +63,8 @@ size_t gGLBytes = 0;
 uint64_t gGLBytesContext = 0;
 uint64_t gGLBytesEpoch = 0;
 
+bool gKeepPixels = false;
+
 size_t glBytesOf(int w, int h) {
     return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
 }
@@ -112,9 +114,31 @@ bool Texture2D::initWithImage(const Image& image) {
         ImageLayout::whole(Size(static_cast<float>(image.width), static_cast<float>(image.height)));
     opaque_ = allOpaque(image);
     hasPixels_ = true;
-    if (GLSurface::current() == nullptr)
+    kept_.clear();
+    if (GLSurface::current() == nullptr) {
+        if (gKeepPixels)
+            kept_ = image.pixels;
         return true;
+    }
     return makeName(image.width, image.height, image.pixels.data());
+}
+
+void Texture2D::setKeepPixelsWithoutContext(bool keep) {
+    gKeepPixels = keep;
+}
+
+bool Texture2D::uploadKeptPixels() {
+    if (kept_.empty() || GLSurface::current() == nullptr || getName() != 0)
+        return false;
+    std::vector<uint8_t> pixels = std::move(kept_);
+    kept_ = {};
+    return makeName(pixelsWide_, pixelsHigh_, pixels.data());
+}
+
+bool Texture2D::makeRenderableStorage() {
+    if (!renderable_ || GLSurface::current() == nullptr)
+        return false;
+    return getName() != 0 || makeName(pixelsWide_, pixelsHigh_, nullptr);
 }
 
 Texture2D::State Texture2D::state() const {

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/base/Geometry.h"
 #include "engine/base/ImageInfo.h"
@@ -63,6 +65,22 @@ public:
     // True when every pixel of the uploaded image has alpha 255 (found at load); never for
     // render targets or textures without pixels.
     bool isOpaque() const { return opaque_; }
+    // A render target's texture (createRenderable).
+    bool isRenderable() const { return renderable_; }
+    // Gives a render target's texture its GL storage (contents undefined) in the current
+    // context when it has none there; true when it has it.
+    bool makeRenderableStorage();
+    // The image file the pixels come from (set by the texture cache), empty when unknown: a
+    // texture waiting for its pixels can be filled from it after the cache let it go.
+    const std::string& getSourcePath() const { return sourcePath_; }
+    void setSourcePath(const std::string& path) { sourcePath_ = path; }
+    // While on, an image given without a context (createWithImage, fillPixels) keeps a copy of
+    // its pixels, so that drawing kept until a context is made (DeferredRenderer) can upload
+    // them then. Off by default.
+    static void setKeepPixelsWithoutContext(bool keep);
+    // Uploads the pixels kept without a context into the current one and lets them go; true
+    // when the texture is live afterwards because of it.
+    bool uploadKeptPixels();
     // Linear (default) or nearest filtering.
     void setAntiAlias(bool linear);
     // Bytes of GL texture storage (4 a pixel) that live textures hold in the current context,
@@ -88,6 +106,8 @@ private:
     bool opaque_ = false;
     bool renderable_ = false;
     bool hasPixels_ = false;  // given an image, or drawn into (render targets)
+    std::string sourcePath_;
+    std::vector<uint8_t> kept_;  // pixels given without a context, while they are kept
 };
 
 }  // namespace ve

@@ -64,6 +64,19 @@ bool TextureCache::ensurePixels(Texture2D* texture) {
     return !key.empty() && addImage(key) == texture && texture->state() == Texture2D::State::Live;
 }
 
+bool TextureCache::restorePixels(Texture2D* texture) {
+    if (!texture || GLSurface::current() == nullptr)
+        return false;
+    if (texture->state() == Texture2D::State::Live || texture->uploadKeptPixels() ||
+        ensurePixels(texture))
+        return true;
+    // No longer cached: decoded again from its file, in place.
+    const std::string& path = texture->getSourcePath();
+    if (path.empty() || undecodable_.count(path))
+        return false;
+    return decodeFile(path, nullptr, nullptr) && texture->fillPixels(scratch_);
+}
+
 Texture2D* TextureCache::obtain(const std::string& name, bool decode) {
     std::string path;  // looked up only when the name alone is not cached
     RefPtr<Texture2D> cached;
@@ -201,6 +214,7 @@ Texture2D* TextureCache::load(const std::string& name, const std::string& path, 
         markUndecodable(path, why);
         return placeholder();
     }
+    texture->setSourcePath(path);
     textures_.emplace(path, texture);
     if (path != name)
         textures_.emplace(name, texture);

@@ -36,6 +36,11 @@ public:
     // False without a context, for a texture the cache does not hold, or one that cannot be
     // decoded (logged once).
     bool ensurePixels(Texture2D* texture);
+    // Gives a texture without pixels in the current context what it showed or would have shown
+    // had a context existed when it was made: the pixels it kept (Texture2D::
+    // setKeepPixelsWithoutContext), the cache's decode of it, or a decode of its source file
+    // when the cache let it go. True when it is live afterwards; false without a context.
+    bool restorePixels(Texture2D* texture);
     // On (the default), a sprite's image is decoded when it is first drawn, so images nobody
     // sees (lists not opened, panels scaled to nothing, pages beside the screen) take neither
     // time nor memory. Off, every image is decoded when it is first asked for.

@@ -4,6 +4,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/core/Director.h"
+#include "engine/render/DeferredRenderer.h"
 #include "engine/render/GLSurface.h"
 
 namespace ve {
@@ -34,13 +35,8 @@ bool RenderTexture::initWithSize(int pixelsWide, int pixelsHigh) {
 }
 
 void RenderTexture::refreshTarget() {
-    if (target_->getFramebuffer() != 0 || GLSurface::current() == nullptr || !begun_.empty())
-        return;
-    RenderTarget* fresh = RenderTarget::create(wide_, high_);
-    if (!fresh || fresh->getFramebuffer() == 0)
-        return;
-    target_ = fresh;
-    sprite_->setTexture(fresh->getTexture());
+    // Made in place, so the sprite keeps showing its texture.
+    target_->ensureFramebuffer();
 }
 
 void RenderTexture::begin() {
@@ -93,6 +89,11 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA) {
 void RenderTexture::draw(Renderer* renderer, const AffineTransform& nodeToWorld, uint32_t flags) {
     if (!renderer)
         return;
+    if (target_->getFramebuffer() == 0 && !target_->ensureFramebuffer()) {
+        // Drawn from before the context exists: made with it, before what draws from it.
+        if (DeferredRenderer* deferred = DeferredRenderer::waiting())
+            deferred->keepTarget(target_.get());
+    }
     sprite_->setGlobalZOrder(globalZOrder_);
     sprite_->visit(renderer, nodeToWorld, flags);
 }
