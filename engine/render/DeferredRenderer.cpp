@@ -57,6 +57,10 @@ Renderer* DeferredRenderer::realize() {
             pass.commands.clear();
         return nullptr;
     }
+    // What an eager context would have had from the start: images given without one uploaded,
+    // images asked for decoded.
+    Texture2D::uploadAllKeptPixels();
+    TextureCache::instance().decodeAskedWithoutContext();
     dropUnreachable();
     for (Work& work : kept_)
         drawKept(work);

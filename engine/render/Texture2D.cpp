@@ -1,8 +1,10 @@
 // Texture creation, upload and deletion in the context that made it.
 #include "engine/render/Texture2D.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 #include "engine/base/Log.h"
 #include "engine/render/GLHeaders.h"
@@ -64,6 +66,14 @@ uint64_t gGLBytesContext = 0;
 uint64_t gGLBytesEpoch = 0;
 
 bool gKeepPixels = false;
+// Textures holding pixels kept without a context, in the order they were given them.
+std::vector<Texture2D*> gKeptTextures;
+
+void forgetKept(Texture2D* texture) {
+    auto it = std::find(gKeptTextures.begin(), gKeptTextures.end(), texture);
+    if (it != gKeptTextures.end())
+        gKeptTextures.erase(it);
+}
 
 size_t glBytesOf(int w, int h) {
     return static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
@@ -114,10 +124,15 @@ bool Texture2D::initWithImage(const Image& image) {
         ImageLayout::whole(Size(static_cast<float>(image.width), static_cast<float>(image.height)));
     opaque_ = allOpaque(image);
     hasPixels_ = true;
-    kept_.clear();
+    if (!kept_.empty()) {
+        kept_ = {};
+        forgetKept(this);
+    }
     if (GLSurface::current() == nullptr) {
-        if (gKeepPixels)
+        if (gKeepPixels) {
             kept_ = image.pixels;
+            gKeptTextures.push_back(this);
+        }
         return true;
     }
     return makeName(image.width, image.height, image.pixels.data());
@@ -132,7 +147,14 @@ bool Texture2D::uploadKeptPixels() {
         return false;
     std::vector<uint8_t> pixels = std::move(kept_);
     kept_ = {};
+    forgetKept(this);
     return makeName(pixelsWide_, pixelsHigh_, pixels.data());
+}
+
+void Texture2D::uploadAllKeptPixels() {
+    const std::vector<Texture2D*> kept = gKeptTextures;
+    for (Texture2D* texture : kept)
+        texture->uploadKeptPixels();
 }
 
 bool Texture2D::makeRenderableStorage() {
@@ -175,6 +197,8 @@ bool Texture2D::initEmpty(int w, int h, bool renderable) {
 }
 
 Texture2D::~Texture2D() {
+    if (!kept_.empty())
+        forgetKept(this);
     GLuint name = getName();
     if (name != 0) {
         glDeleteTextures(1, &name);

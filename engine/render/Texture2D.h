@@ -81,6 +81,8 @@ public:
     // Uploads the pixels kept without a context into the current one and lets them go; true
     // when the texture is live afterwards because of it.
     bool uploadKeptPixels();
+    // uploadKeptPixels for every texture that kept pixels (once the context is made).
+    static void uploadAllKeptPixels();
     // Linear (default) or nearest filtering.
     void setAntiAlias(bool linear);
     // Bytes of GL texture storage (4 a pixel) that live textures hold in the current context,

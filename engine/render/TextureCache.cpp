@@ -8,6 +8,7 @@
 #include "engine/base/FileUtils.h"
 #include "engine/base/ImageInfo.h"
 #include "engine/base/Log.h"
+#include "engine/render/DeferredRenderer.h"
 #include "engine/render/GLSurface.h"
 #include "engine/render/Image.h"
 
@@ -46,7 +47,26 @@ bool isStale(const Texture2D* texture) {
 }  // namespace
 
 Texture2D* TextureCache::addImage(const std::string& name) {
-    return obtain(name, /*decode=*/GLSurface::current() != nullptr);
+    if (GLSurface::current() == nullptr) {
+        // Decoded once the context comes, as it would have been with one.
+        if (DeferredRenderer::waiting() && askedWithoutContextNames_.insert(name).second)
+            askedWithoutContext_.push_back(name);
+        return obtain(name, /*decode=*/false);
+    }
+    return obtain(name, /*decode=*/true);
+}
+
+void TextureCache::decodeAskedWithoutContext() {
+    std::vector<std::string> names;
+    names.swap(askedWithoutContext_);
+    askedWithoutContextNames_.clear();
+    if (GLSurface::current() == nullptr)
+        return;
+    for (const std::string& name : names) {
+        auto it = textures_.find(name);
+        if (it != textures_.end() && it->second->state() != Texture2D::State::Live)
+            addImage(name);
+    }
 }
 
 Texture2D* TextureCache::addImageToShow(const std::string& name) {
@@ -264,6 +284,8 @@ void TextureCache::removeAllTextures() {
     pool_.reset();  // a new one follows setDecodeThreads
     textures_.clear();
     undecodable_.clear();
+    askedWithoutContext_.clear();
+    askedWithoutContextNames_.clear();
     scratch_ = Image();
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/base/ImageInfo.h"
 #include "engine/base/Ref.h"
@@ -41,6 +42,10 @@ public:
     // setKeepPixelsWithoutContext), the cache's decode of it, or a decode of its source file
     // when the cache let it go. True when it is live afterwards; false without a context.
     bool restorePixels(Texture2D* texture);
+    // Once the context a DeferredRenderer waited for is made: the images asked for decoded
+    // (addImage) while it waited, which had their size alone, are decoded as they would have
+    // been with a context.
+    void decodeAskedWithoutContext();
     // On (the default), a sprite's image is decoded when it is first drawn, so images nobody
     // sees (lists not opened, panels scaled to nothing, pages beside the screen) take neither
     // time nor memory. Off, every image is decoded when it is first asked for.
@@ -109,6 +114,9 @@ private:
     size_t countBytes(bool decodedOnly) const;
     std::unordered_map<std::string, RefPtr<Texture2D>> textures_;
     std::unordered_set<std::string> undecodable_;  // full paths, logged once
+    // Names asked for decoded while a DeferredRenderer waited for its context.
+    std::vector<std::string> askedWithoutContext_;
+    std::unordered_set<std::string> askedWithoutContextNames_;
     RefPtr<Texture2D> placeholder_;
     bool decodeWhenDrawn_ = true;
     // Every file is decoded into this one image and uploaded from it: its storage is reused.
