@@ -70,7 +70,8 @@ void TextureCache::decodeAskedWithoutContext() {
 }
 
 Texture2D* TextureCache::addImageToShow(const std::string& name) {
-    if (!decodeWhenDrawn_ || GLSurface::current() == nullptr)
+    // While a context is awaited, an image to show waits for its draw as it would with one.
+    if (!decodeWhenDrawn_ || (GLSurface::current() == nullptr && !DeferredRenderer::waiting()))
         return addImage(name);
     return obtain(name, /*decode=*/false);
 }
