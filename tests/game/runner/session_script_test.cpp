@@ -26,6 +26,7 @@
 #include "engine/core/EventListenerTouch.h"
 #include "engine/core/Touch.h"
 #include "engine/platform/AudioEngine.h"
+#include "engine/render/GLSurface.h"
 #include "engine/render/Image.h"
 #include "game/services/CommanBridge.h"
 #include "tests/game/runner/RunVelvet.h"
@@ -564,6 +565,71 @@ TEST_F(SessionScript, AScreenshotRightAfterATouchShowsWhatTheTouchChanged) {
             << play.shots << ": the press is not in the shot";
     }
     EXPECT_TRUE(pressed[0]->pixels == pressed[1]->pixels);
+}
+
+// Headless, the GL context waits for the first frame or read-back that needs it: a play with
+// no screenshot makes none, though the spa's face is painted into a render texture on the way;
+// the first screenshot makes it.
+TEST_F(SessionScript, AHeadlessPlayWithoutScreenshotsMakesNoGLContext) {
+    start(/*drawing=*/true);
+    if (!session_->output() || !session_->output()->isDrawing())
+        GTEST_SKIP() << "drawing is off here (VE_DRAWING=off)";
+    const std::string script = readFile(sourceFile("apps/velvet/scripts/to_map.txt")) +
+                               "wait 3\ntap 272 167\nwait 1.5\nexpect-scene spa_View\n"
+                               "press 203 173\nwait 0.05\nmove 190 440\nwait 0.05\n"
+                               "move 330 440\nwait 0.05\nmove 330 480\nrelease 330 480\n"
+                               "wait 0.5\n";
+    const uint64_t drawnBefore = ve::Director::getInstance()->getDrawnFrames();
+    Result r = run(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(session_->output()->isContextMade());
+    EXPECT_EQ(ve::GLSurface::current(), nullptr);
+    EXPECT_EQ(ve::Director::getInstance()->getDrawnFrames(), drawnBefore);
+
+    const std::string shot = folder_ + "spa.png";
+    r = run("screenshot " + shot + "\n");
+    if (!session_->output()->isDrawing())
+        GTEST_SKIP() << "no headless GL here: " << r.err;
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(session_->output()->isContextMade());
+    EXPECT_NE(ve::GLSurface::current(), nullptr);
+    EXPECT_TRUE(ve::readPngSize(shot).has_value());
+}
+
+// The photo is read back from its render texture: the same pixels whether the context was made
+// at the start (by a screenshot) or by the photo's own read-back, after a play that drew nothing.
+TEST_F(SessionScript, ThePhotoIsTheSameWhenItsReadBackMakesTheContext) {
+    // Every phase open from the start, so the map offers the photo shoot.
+    const std::string toPhoto =
+        "set Which_Phase_Done_2 int 1\nset Which_Phase_Done_3 int 1\n"
+        "set Which_Phase_Done_4 int 1\nset Which_Phase_Done_5 int 1\n" +
+        readFile(sourceFile("apps/velvet/scripts/to_map.txt")) +
+        "wait 2.6\ntap 525 824\nwait 1.5\nexpect-scene Photo_shoot\n"
+        "tap 566 84\nwait 0.7\n";
+    std::vector<std::optional<ve::Image>> photos;
+    for (bool contextFirst : {true, false}) {
+        std::error_code ec;
+        fs::remove_all(folder_ + "data", ec);
+        start(/*drawing=*/true);
+        if (!session_->output() || !session_->output()->isDrawing())
+            GTEST_SKIP() << "drawing is off here (VE_DRAWING=off)";
+        Result r = run((contextFirst ? "screenshot " + folder_ + "first.png\n" : "") + toPhoto);
+        ASSERT_EQ(r.status, 0) << r.err;
+        if (!session_->output()->isDrawing())
+            GTEST_SKIP() << "no headless GL here: " << r.err;
+        EXPECT_EQ(session_->output()->isContextMade(), contextFirst);
+        r = run("tap 459 84\nwait 1.1\n");  // the camera
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_TRUE(session_->output()->isContextMade());
+        photos.push_back(ve::Image::decodePngFile(folder_ + "data/Drawing_Photo_1.png"));
+        ASSERT_TRUE(photos.back()) << "the photo was saved";
+        session_.reset();
+    }
+    size_t shown = 0;
+    for (size_t i = 3; i < photos[0]->pixels.size(); i += 4)
+        shown += photos[0]->pixels[i] != 0;
+    EXPECT_GT(shown, photos[0]->pixels.size() / 8) << "the photo shows the scene";
+    EXPECT_TRUE(photos[0]->pixels == photos[1]->pixels) << "the photos differ";
 }
 
 }  // namespace
