@@ -2,8 +2,10 @@
 // the splash, the five phases and the whole contest show to the result and back to the map, with
 // the tour's own inputs (apps/velvet/scripts/tour.txt). Wall time against game time (frames x 1/60
 // s), with drawing off, with the headless default (frames drawn only when their pixels are
-// read, images decoded only when drawn: game logic and the GL work the game does itself, such
-// as its render textures, but no frame) and drawing every frame (the frames a player sees). The
+// read, images decoded only when drawn, the GL context made when first needed: game logic and
+// the GL work the game's read-backs need, the photo's render texture, but no frame; what the spa
+// paints into its face's render texture is kept and never drawn, as nothing reads it) and
+// drawing every frame (the frames a player sees). The
 // tour's screenshots are left out: a player takes none, and the runner's own figure covers them.
 #include <benchmark/benchmark.h>
 
