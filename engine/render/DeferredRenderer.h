@@ -49,6 +49,9 @@ public:
     bool canDraw() const { return phase_ != Phase::Failed; }
     // Kept passes and clears not drawn yet (for tests and benchmarks).
     size_t keptWork() const { return kept_.size(); }
+    // Drops kept work that can no longer show: into targets only the kept work holds (the
+    // texture cache asks when it lets unused textures go, after a scene left).
+    void dropUnreachable();
 
     // A clear of the whole target (straight RGBA), kept until the context is made.
     void keepClear(RenderTarget* target, float r, float g, float b, float a);
@@ -95,8 +98,6 @@ private:
 
     bool forwarding() const { return phase_ == Phase::Made || phase_ == Phase::Making; }
     void keep(Work work);
-    // Drops kept work that can no longer show: into targets only the kept work holds.
-    void dropUnreachable();
     void drawKept(Work& work);
     void replay(Command& command);
 

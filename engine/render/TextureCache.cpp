@@ -291,6 +291,9 @@ void TextureCache::removeAllTextures() {
 }
 
 void TextureCache::removeUnusedTextures() {
+    // Work kept for a context into targets nobody holds lets its textures go first.
+    if (DeferredRenderer* deferred = DeferredRenderer::waiting())
+        deferred->dropUnreachable();
     // A texture cached under two keys holds two references from the cache itself.
     std::unordered_map<Texture2D*, uint32_t> cacheRefs;
     for (auto& [key, texture] : textures_)

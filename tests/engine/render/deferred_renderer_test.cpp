@@ -3,7 +3,8 @@
 // pixels of the same drawing with a context all along (file images waiting for their pixels,
 // images given without a context, images the cache let go, erasing, tint, scissor, clears,
 // projections); clears drop
-// what they cover; passes that cannot wait make the context at their end.
+// what they cover, and work into targets nobody holds goes; passes that cannot wait make the
+// context at their end.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -218,6 +219,17 @@ TEST(DeferredRenderer, OnlyAFrameOrAReadBackMakesTheContext) {
     EXPECT_EQ(lazy.renderer->keptWork(), 1u);
     EXPECT_EQ(lazy.made, 0);
     EXPECT_EQ(GLSurface::current(), nullptr);
+
+    // Work into a target nothing else holds goes when the cache lets unused textures go.
+    RefPtr<RenderTarget> dropped = RenderTarget::create(16, 16);
+    dropped->begin(lazy.renderer.get());
+    lazy.renderer->addQuad(0, rectQuad(0, 0, 8, 8), nullptr, nullptr, {});
+    dropped->end(lazy.renderer.get());
+    EXPECT_EQ(lazy.renderer->keptWork(), 2u);
+    dropped.reset();
+    AutoreleasePool::instance().drain();
+    TextureCache::instance().removeUnusedTextures();
+    EXPECT_EQ(lazy.renderer->keptWork(), 1u);
 
     lazy.renderer->beginFrame();
     if (!lazy.gl)
