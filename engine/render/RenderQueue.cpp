@@ -119,7 +119,8 @@ void RenderQueue::build(const Projection& projection, GLProgram* defaultProgram,
     const bool fill = fillCulling_ && pixelsWide > 0 && pixelsHigh > 0 && defaultProgram;
     if (fill)
         cullFill(projection, defaultProgram, pixelsWide, pixelsHigh);
-    const float toWorldX = projection.world.size.width / static_cast<float>(std::max(1, pixelsWide));
+    const float toWorldX =
+        projection.world.size.width / static_cast<float>(std::max(1, pixelsWide));
     const float toWorldY =
         projection.world.size.height / static_cast<float>(std::max(1, pixelsHigh));
 
@@ -223,8 +224,7 @@ void RenderQueue::build(const Projection& projection, GLProgram* defaultProgram,
     }
 }
 
-void RenderQueue::cullFill(const Projection& projection, GLProgram* defaultProgram, int w,
-                           int h) {
+void RenderQueue::cullFill(const Projection& projection, GLProgram* defaultProgram, int w, int h) {
     const size_t n = commands_.size();
     coveredCommand_.assign(n, 0);
     trimOf_.assign(n, {});
@@ -241,7 +241,9 @@ void RenderQueue::cullFill(const Projection& projection, GLProgram* defaultProgr
     auto inside = [](const PixelBox& a, const PixelBox& b) {  // a within b
         return a.x0 >= b.x0 && a.y0 >= b.y0 && a.x1 <= b.x1 && a.y1 <= b.y1;
     };
-    auto area = [](const PixelBox& b) { return b.empty() ? 0LL : 1LL * (b.x1 - b.x0) * (b.y1 - b.y0); };
+    auto area = [](const PixelBox& b) {
+        return b.empty() ? 0LL : 1LL * (b.x1 - b.x0) * (b.y1 - b.y0);
+    };
     // Pixels whose centre may lie in [a, b) (an under quad), and those whose centre surely does
     // (a covering quad).
     auto touched = [](float a, float b, int& first, int& end) {
@@ -305,7 +307,8 @@ void RenderQueue::cullFill(const Projection& projection, GLProgram* defaultProgr
             continue;
         }
 
-        GLProgram* program = c.state && c.state->getProgram() ? c.state->getProgram() : defaultProgram;
+        GLProgram* program =
+            c.state && c.state->getProgram() ? c.state->getProgram() : defaultProgram;
         const bool standard = program == defaultProgram && !(c.state && c.state->hasUniforms());
         if (!standard || !axisAligned(q))
             continue;

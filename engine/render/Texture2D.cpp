@@ -1,7 +1,6 @@
 // Texture creation, upload and deletion in the context that made it.
 #include "engine/render/Texture2D.h"
 
-
 #include "engine/base/Log.h"
 #include "engine/render/GLHeaders.h"
 #include "engine/render/GLSurface.h"
