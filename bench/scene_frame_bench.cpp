@@ -754,7 +754,7 @@ LeastFrame prepareLeast(const ve::FrameRecord& record, GLuint standardProgram,
             reversed.push_back({it.d, it.quad, b, it.d->blend});
         }
         f.pixels += static_cast<double>(b.area());
-        for (int y = o.y0; y < o.y1; ++y)
+        for (int y = o.y0; !o.empty() && y < o.y1; ++y)
             std::fill(mask.begin() + size_t(y) * W + o.x0, mask.begin() + size_t(y) * W + o.x1, 1);
     }
     f.pieces.assign(reversed.rbegin(), reversed.rend());
