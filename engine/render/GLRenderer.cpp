@@ -352,11 +352,14 @@ void GLRenderer::drawPass(RenderQueue& queue, uint32_t framebuffer, int w, int h
     scissorStack_.clear();
     drawingProjection_ = projection;
 
-    queue.build(projection, defaultProgram_.get());
+    queue.setFillCulling(fillCulling_);
+    queue.build(projection, defaultProgram_.get(), w, h);
     Stats stats;
     stats.commands = static_cast<uint32_t>(queue.commandCount());
     stats.quads = queue.drawnQuads();
     stats.culledQuads = queue.culledQuads();
+    stats.coveredQuads = queue.coveredQuads();
+    stats.trimmedQuads = queue.trimmedQuads();
 
     restorePassState(framebuffer, w, h);
     const uint32_t savedRecordPass = recordPass_;

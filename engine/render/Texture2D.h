@@ -12,6 +12,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/ImageInfo.h"
 #include "engine/base/Ref.h"
+#include "engine/render/AlphaExtent.h"
 
 namespace ve {
 
@@ -83,6 +84,10 @@ public:
     bool uploadKeptPixels();
     // uploadKeptPixels for every texture that kept pixels (once the context is made).
     static void uploadAllKeptPixels();
+    // Where its pixels show, in pixels of the texture (y down from the first row), found when
+    // it got them: every pixel with alpha > 0 lies in `visible`, every pixel in `opaque` has
+    // alpha 255. Without pixels (waiting, render targets) all of it is visible and none opaque.
+    const AlphaExtent& alphaExtent() const { return alpha_; }
     // Linear (default) or nearest filtering.
     void setAntiAlias(bool linear);
     // Bytes of GL texture storage (4 a pixel) that live textures hold in the current context,
@@ -101,6 +106,7 @@ private:
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
     ImageLayout trim_;
+    AlphaExtent alpha_;
     uint32_t name_ = 0;
     uint64_t contextId_ = 0;
     uint64_t glBytesEpoch_ = 0;  // the count of glBytesInCurrentContext that holds its bytes
