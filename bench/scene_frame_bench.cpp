@@ -683,29 +683,6 @@ LeastFrame prepareLeast(const ve::FrameRecord& record, GLuint standardProgram,
                     it.opaqueBlend = d.blend;
                 }
             }
-            if (std::getenv("VP_FILL_DUMP")) {
-                GLuint tex = d.textures.empty() ? 0 : d.textures.front().name;
-                auto sz = sizes.find(tex);
-                auto al = alphas.find(tex);
-                std::fprintf(
-                    stderr,
-                    "quad prog=%u%s tex=%u %dx%d box=%d,%d-%d,%d need=%d,%d-%d,%d opq=%d,%d-%d,%d "
-                    "blend=%d %x/%x a=%d vis=%d,%d-%d,%d topq=%d,%d-%d,%d\n",
-                    d.program, d.program == standardProgram ? "(std)" : "", tex,
-                    sz != sizes.end() ? sz->second.first : -1,
-                    sz != sizes.end() ? sz->second.second : -1, quadBox(d, q).x0, quadBox(d, q).y0,
-                    quadBox(d, q).x1, quadBox(d, q).y1, it.need.x0, it.need.y0, it.need.x1,
-                    it.need.y1, it.opaque.x0, it.opaque.y0, it.opaque.x1, it.opaque.y1,
-                    int(d.blend), d.blendSrcRgb, d.blendDstRgb, q[0].a,
-                    al != alphas.end() ? al->second.visible.x0 : -1,
-                    al != alphas.end() ? al->second.visible.y0 : -1,
-                    al != alphas.end() ? al->second.visible.x1 : -1,
-                    al != alphas.end() ? al->second.visible.y1 : -1,
-                    al != alphas.end() ? al->second.opaque.x0 : -1,
-                    al != alphas.end() ? al->second.opaque.y0 : -1,
-                    al != alphas.end() ? al->second.opaque.x1 : -1,
-                    al != alphas.end() ? al->second.opaque.y1 : -1);
-            }
             items.push_back(it);
         }
     }

@@ -107,6 +107,8 @@ void RenderQueue::build(const Projection& projection, GLProgram* defaultProgram,
     culled_ = 0;
     covered_ = 0;
     trimmed_ = 0;
+    drawn_ = {};
+    drawnKnown_ = pixelsWide > 0 && pixelsHigh > 0;
 
     // Stable order by global z: submission order breaks ties. Most frames are already sorted.
     order_.resize(commands_.size());
@@ -151,7 +153,8 @@ void RenderQueue::build(const Projection& projection, GLProgram* defaultProgram,
                 scissors_.pop_back();
             } else {
                 step.custom = c.index;
-                open = kNone;  // custom work draws between the two
+                open = kNone;         // custom work draws between the two
+                drawnKnown_ = false;  // and anywhere
             }
             steps_.push_back(step);
             continue;
@@ -183,6 +186,24 @@ void RenderQueue::build(const Projection& projection, GLProgram* defaultProgram,
         }
         GLProgram* program =
             c.state && c.state->getProgram() ? c.state->getProgram() : defaultProgram;
+        if (drawnKnown_) {
+            // Where the standard program puts it, cut to its clip (GL's scissor is that
+            // rectangle rounded: a pixel out covers it).
+            if (program != defaultProgram || (c.state && c.state->hasUniforms())) {
+                drawnKnown_ = false;
+            } else {
+                const Rect r = intersection(quadBounds(q), visible);
+                const Vec2& o = projection.world.origin;
+                const PixelRect p{static_cast<int>(std::floor((r.getMinX() - o.x) / toWorldX)) - 1,
+                                  static_cast<int>(std::floor((r.getMinY() - o.y) / toWorldY)) - 1,
+                                  static_cast<int>(std::ceil((r.getMaxX() - o.x) / toWorldX)) + 1,
+                                  static_cast<int>(std::ceil((r.getMaxY() - o.y) / toWorldY)) + 1};
+                drawn_ = drawn_.empty()
+                             ? p
+                             : PixelRect{std::min(drawn_.x0, p.x0), std::min(drawn_.y0, p.y0),
+                                         std::max(drawn_.x1, p.x1), std::max(drawn_.y1, p.y1)};
+            }
+        }
         // A state with its own uniforms batches only with itself; others by program.
         const void* key = c.state && c.state->hasUniforms() ? static_cast<const void*>(c.state)
                                                             : static_cast<const void*>(program);
@@ -279,6 +300,13 @@ void RenderQueue::cullFill(const Projection& projection, GLProgram* defaultProgr
         }
     }
 
+    // Custom work may draw into a render target, so a target's texture drawn after it may hold
+    // other than it holds now.
+    size_t firstCustom = order_.size();
+    for (size_t k = 0; k < order_.size() && firstCustom == order_.size(); ++k)
+        if (commands_[order_[k]].kind == StepKind::Custom)
+            firstCustom = k;
+
     // Back to front: what later opaque quads cover, and where each image shows.
     PixelBox covers[kMaxCovers];
     int coverCount = 0;
@@ -316,6 +344,9 @@ void RenderQueue::cullFill(const Projection& projection, GLProgram* defaultProgr
         if (t && t->state() != Texture2D::State::Live)
             continue;  // its pixels are not known (or GL draws it white)
         const int tw = t ? t->getPixelsWide() : 1, th = t ? t->getPixelsHigh() : 1;
+        const AlphaExtent unknown{PixelRect{0, 0, tw, th}, PixelRect{}};
+        const AlphaExtent& extent =
+            !t || (t->isRenderable() && k > firstCustom) ? unknown : t->alphaExtent();
         // A rectangle of texels to world x and y through the quad's own mapping, then pixels.
         auto texelsToPixels = [&](float tx0, float ty0, float tx1, float ty1, float out[4]) {
             const float du = (q.br.x - q.bl.x) / (q.br.u - q.bl.u);
@@ -337,12 +368,12 @@ void RenderQueue::cullFill(const Projection& projection, GLProgram* defaultProgr
             float r[4];
             bool any = true;
             const PixelRect whole{0, 0, tw, th};
-            if (!t || t->alphaExtent().opaque == whole) {
+            if (!t || extent.opaque == whole) {
                 r[0] = pxX(bounds.getMinX()), r[1] = pxY(bounds.getMinY());
                 r[2] = pxX(bounds.getMaxX()), r[3] = pxY(bounds.getMaxY());
             } else {
                 // One texel in from its edges, so filtering reads opaque texels alone.
-                const PixelRect& o = t->alphaExtent().opaque;
+                const PixelRect& o = extent.opaque;
                 any = o.x1 - o.x0 > 2 && o.y1 - o.y0 > 2;
                 if (any)
                     texelsToPixels(static_cast<float>(o.x0 + 1), static_cast<float>(o.y0 + 1),
@@ -373,7 +404,7 @@ void RenderQueue::cullFill(const Projection& projection, GLProgram* defaultProgr
         // As a trim: a fragment of a transparent texel leaves the destination as it was.
         if (!t || !zeroFragmentKeepsDestination(c.blend))
             continue;
-        const PixelRect& v = t->alphaExtent().visible;
+        const PixelRect& v = extent.visible;
         if (v.empty()) {
             trimOf_[i] = {0, 0, 0, 0};
             coveredCommand_[i] = 1;  // shows nothing at all

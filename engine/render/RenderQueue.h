@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/base/Geometry.h"
+#include "engine/render/AlphaExtent.h"
 #include "engine/render/Renderer.h"
 
 namespace ve {
@@ -77,6 +79,13 @@ public:
     // drawn under a scissor of where their image shows.
     uint32_t coveredQuads() const { return covered_; }
     uint32_t trimmedQuads() const { return trimmed_; }
+    // Of the last build given the pass's size: every pixel its draws may change lies inside
+    // (a pixel out on each side; empty when nothing is drawn); nullopt when that is not known
+    // (custom work, a program state of its own, no pixel size), so a render target drawn by
+    // the pass knows what it holds.
+    std::optional<PixelRect> drawnPixels() const {
+        return drawnKnown_ ? std::optional<PixelRect>(drawn_) : std::nullopt;
+    }
     std::function<void()>& custom(uint32_t index) { return customs_[index]; }
 
 private:
@@ -97,6 +106,8 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<Rect> scissors_;
     uint32_t culled_ = 0;
+    PixelRect drawn_;
+    bool drawnKnown_ = false;
 
     // Fill culling, in pixels of the pass: per command (by index) whether it is skipped as
     // covered and the scissor it is drawn under when trimmed (empty: none).

@@ -86,8 +86,15 @@ public:
     static void uploadAllKeptPixels();
     // Where its pixels show, in pixels of the texture (y down from the first row), found when
     // it got them: every pixel with alpha > 0 lies in `visible`, every pixel in `opaque` has
-    // alpha 255. Without pixels (waiting, render targets) all of it is visible and none opaque.
+    // alpha 255. Without pixels (waiting) all of it is visible and none opaque; a render
+    // target's texture holds what its target knows it holds (setRenderedExtent).
     const AlphaExtent& alphaExtent() const { return alpha_; }
+    // A render target's texture: where what it holds shows, kept by its target as it is
+    // cleared and drawn into (ignored for other textures).
+    void setRenderedExtent(const AlphaExtent& extent) {
+        if (renderable_)
+            alpha_ = extent;
+    }
     // Linear (default) or nearest filtering.
     void setAntiAlias(bool linear);
     // Bytes of GL texture storage (4 a pixel) that live textures hold in the current context,

@@ -89,7 +89,7 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA) {
 void RenderTexture::draw(Renderer* renderer, const AffineTransform& nodeToWorld, uint32_t flags) {
     if (!renderer)
         return;
-    if (target_->getFramebuffer() == 0 && !target_->ensureFramebuffer()) {
+    if (!target_->hasFramebuffer() && !target_->ensureFramebuffer()) {
         // Drawn from before the context exists: made with it, before what draws from it.
         if (DeferredRenderer* deferred = DeferredRenderer::waiting())
             deferred->keepTarget(target_.get());

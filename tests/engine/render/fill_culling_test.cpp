@@ -1,8 +1,11 @@
 // The render queue's fill culling without GL: a quad is skipped exactly when one later quad
 // overwrites all its pixels with opaque colour (a table of covers that do and do not), and a
-// mostly transparent image is drawn under a scissor of where it shows.
+// mostly transparent image is drawn under a scissor of where it shows; a render target's
+// texture is culled and trimmed by what its target holds, and a pass reports what it drew.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +188,114 @@ TEST_F(FillCulling, MostlyTransparentImagesDrawUnderAScissorOfWhereTheyShow) {
     EXPECT_EQ(q.steps()[2].kind, RenderQueue::StepKind::PopScissor);
     EXPECT_EQ(q.steps()[3].state, uniforms.get()) << "a program of its own is drawn whole";
 }
+
+struct TargetCase {
+    std::string name;
+    char holds;   // 'e' nothing, 'c' its bottom-left corner, 'u' unknown, 'o' opaque everywhere
+    char custom;  // '-' none, 'b' custom work before the quad showing it, 'a' after
+    uint32_t covered, trimmed, drawn;
+};
+
+void PrintTo(const TargetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class TargetsShown : public FillCulling, public ::testing::WithParamInterface<TargetCase> {};
+
+// A 400 x 400 target shown over the whole pass as a render texture shows it (v flipped: its
+// first row at the bottom), over a translucent full-screen quad.
+TEST_P(TargetsShown, ARenderTargetIsCulledAndTrimmedByWhatItHolds) {
+    const TargetCase& c = GetParam();
+    RefPtr<Texture2D> target = Texture2D::createRenderable(400, 400);
+    ASSERT_TRUE(target);
+    const PixelRect whole{0, 0, 400, 400};
+    target->setRenderedExtent(c.holds == 'e'   ? AlphaExtent{}
+                              : c.holds == 'c' ? AlphaExtent{PixelRect{0, 0, 50, 50}, {}}
+                              : c.holds == 'o' ? AlphaExtent{whole, whole}
+                                               : AlphaExtent{whole, {}});
+    Quad shown = quadAt(0, 0, 400, 400);
+    for (Vertex* v : {&shown.bl, &shown.br, &shown.tl, &shown.tr})
+        v->v = 1 - v->v;
+    RenderQueue q;
+    q.addQuad(0, quadAt(0, 0, 400, 400), translucent.get(), nullptr,
+              BlendFunc::ALPHA_PREMULTIPLIED);
+    if (c.custom == 'b')
+        q.addCustom(0.5f, [] {});
+    q.addQuad(1, shown, target.get(), nullptr, BlendFunc::ALPHA_PREMULTIPLIED);
+    if (c.custom == 'a')
+        q.addCustom(2, [] {});
+    q.build(Projection(Rect(0, 0, 400, 400)), program.get(), 400, 400);
+    EXPECT_EQ(q.coveredQuads(), c.covered);
+    EXPECT_EQ(q.trimmedQuads(), c.trimmed);
+    EXPECT_EQ(q.drawnQuads(), c.drawn);
+    if (c.trimmed) {
+        // Texels [0, 50) of the bottom rows and a texel out (the texture's own edges clamp).
+        ASSERT_FALSE(q.steps().empty());
+        auto push = std::find_if(q.steps().begin(), q.steps().end(), [](const auto& s) {
+            return s.kind == RenderQueue::StepKind::PushScissor;
+        });
+        ASSERT_NE(push, q.steps().end());
+        EXPECT_EQ(push->rect, Rect(0, 0, 52, 52));
+    }
+    // Only a render target's texture takes what it holds from outside.
+    RefPtr<Texture2D> image = Texture2D::createWithImage(alphaImage(8, 8, 0, 0, 0, 0, 0));
+    image->setRenderedExtent({whole, whole});
+    EXPECT_TRUE(image->alphaExtent().visible.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TargetsShown,
+    ::testing::Values(TargetCase{"HoldsNothing", 'e', '-', 1, 0, 1},
+                      TargetCase{"HoldsACorner", 'c', '-', 0, 1, 2},
+                      TargetCase{"Unknown", 'u', '-', 0, 0, 2},
+                      TargetCase{"ClearedOpaqueCoversWhatIsUnder", 'o', '-', 1, 0, 1},
+                      TargetCase{"CustomWorkBeforeMayDrawIntoIt", 'e', 'b', 0, 0, 2},
+                      TargetCase{"CustomWorkAfter", 'e', 'a', 1, 0, 1}),
+    [](const ::testing::TestParamInfo<TargetCase>& info) { return info.param.name; });
+
+struct DrawnCase {
+    std::string name;
+    char extra;  // '-' one quad, '2' a second quad, 's' clipped, 'c' custom work, 'u' uniforms,
+                 // 'n' no pixel size, 'o' the quad outside the pass, 'h' a pass of half the pixels
+    std::optional<PixelRect> drawn;
+};
+
+void PrintTo(const DrawnCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DrawnPixels : public FillCulling, public ::testing::WithParamInterface<DrawnCase> {};
+
+TEST_P(DrawnPixels, APassReportsEveryPixelItMayHaveChanged) {
+    const DrawnCase& c = GetParam();
+    RenderQueue q;
+    const float x0 = c.extra == 'o' ? 200 : 10;
+    if (c.extra == 's')
+        q.pushScissor(0, Rect(12, 0, 4, 100));
+    q.addQuad(0, quadAt(x0, 30, x0 + 10.5f, 40), translucent.get(),
+              c.extra == 'u' ? uniforms.get() : nullptr, BlendFunc::ALPHA_PREMULTIPLIED);
+    if (c.extra == 's')
+        q.popScissor(0);
+    if (c.extra == '2')
+        q.addQuad(1, quadAt(60, 5, 70, 8), nullptr, nullptr, BlendFunc::ALPHA_PREMULTIPLIED);
+    if (c.extra == 'c')
+        q.addCustom(1, [] {});
+    const int px = c.extra == 'n' ? 0 : c.extra == 'h' ? 50 : 100;
+    q.build(view, program.get(), px, px);
+    EXPECT_EQ(q.drawnPixels(), c.drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DrawnPixels,
+    ::testing::Values(DrawnCase{"OneQuad", '-', PixelRect{9, 29, 22, 41}},
+                      DrawnCase{"TwoQuads", '2', PixelRect{9, 4, 71, 41}},
+                      DrawnCase{"Clipped", 's', PixelRect{11, 29, 17, 41}},
+                      DrawnCase{"HalfThePixels", 'h', PixelRect{4, 14, 12, 21}},
+                      DrawnCase{"OutsideThePass", 'o', PixelRect{}},
+                      DrawnCase{"CustomWork", 'c', std::nullopt},
+                      DrawnCase{"UniformsOfItsOwn", 'u', std::nullopt},
+                      DrawnCase{"NoPixelSize", 'n', std::nullopt}),
+    [](const ::testing::TestParamInfo<DrawnCase>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace ve

@@ -1,6 +1,7 @@
 // Fill culling seen in real scenes: each scene's frame drawn with the render queue's fill
 // culling on and off is the same to the last byte, and in the spa (an opaque backdrop under
-// the girl, transparent sparkles, a dim overlay) culling draws fewer quads. Skipped without GL.
+// the girl, transparent sparkles, a dim overlay, the face's paint layer holding the face alone)
+// culling draws fewer quads. Skipped without GL.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "engine/core/Director.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/Image.h"
+#include "engine/scene/RenderTexture.h"
 #include "game/app/GameGlobals.h"
 #include "game/contest/Contest_View.h"
 #include "game/menus/Level_Screen.h"
@@ -73,6 +75,14 @@ TEST_P(FillCullingPixels, FramesWithAndWithoutCullingAreIdentical) {
     EXPECT_EQ(on.stats.quads + on.stats.coveredQuads, off.stats.quads);
     if (GetParam().name == "spa") {
         EXPECT_LT(on.stats.quads, off.stats.quads) << "the spa's frame culls nothing";
+        // The face's paint layer (the face drawn into it on the first page) knows it holds
+        // less than all of itself.
+        spa_View* spa = menus_test::running<spa_View>(h);
+        ASSERT_TRUE(spa && spa->getSnapshot());
+        const ve::Texture2D* layer = spa->getSnapshot()->getRenderTarget()->getTexture();
+        const ve::PixelRect& holds = layer->alphaExtent().visible;
+        EXPECT_LT(holds.area(), 1LL * layer->getPixelsWide() * layer->getPixelsHigh())
+            << holds.x0 << "," << holds.y0 << " - " << holds.x1 << "," << holds.y1;
     }
 }
 
