@@ -9,6 +9,8 @@ packages=(
   crossbuild-essential-arm64 qemu-user-static
   libsqlite3-dev:arm64 libpng-dev:arm64 zlib1g-dev:arm64 libfreetype-dev:arm64
   libfontconfig-dev:arm64 libpugixml-dev:arm64
+  # the fast PNG decode, so the emulated tests cover it as the desktop's do
+  libdeflate-dev:arm64
   libegl-dev:arm64 libgles-dev:arm64 libegl-mesa0:arm64 libgl1-mesa-dri:arm64
   libgtest-dev:arm64 libgmock-dev:arm64
   # The engine's audio backend and desktop surface; libjack-jackd2-dev lets SDL2_mixer's
