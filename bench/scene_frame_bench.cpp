@@ -12,9 +12,15 @@
 #include <benchmark/benchmark.h>
 #include <time.h>
 
+#include <sched.h>
+
 #include <algorithm>
+#include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -22,6 +28,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "apps/velvet/FrameOutput.h"
@@ -101,6 +108,14 @@ public:
         return root ? work_ : Work{};
     }
     void keepAlive(bool on) { keep_ = on; }
+    // The GL name and pixel size of every texture kept alive.
+    std::map<GLuint, std::pair<int, int>> keptSizes() const {
+        std::map<GLuint, std::pair<int, int>> out;
+        for (const auto& [t, ref] : textures_)
+            if (t->getName() != 0)
+                out[t->getName()] = {t->getPixelsWide(), t->getPixelsHigh()};
+        return out;
+    }
     void releaseKept() {
         textures_.clear();
         states_.clear();
@@ -463,6 +478,371 @@ void replay(const ProbeFrame& f, GLuint fbo, GLuint ibo) {
     glEnable(GL_BLEND);
 }
 
+// ---- The least-fill probe ----
+// The same frames drawn with the least fill the textures allow: every recorded quad of the
+// frame pass drawn only over the pixels where it can change the frame, found from the
+// textures' own pixels (read back from GL once a window): the bounds of its texels that are
+// not transparent, less what later opaque quads overwrite (the largest rectangle of opaque
+// texels of each texture), and the opaque part of an opaque-blending quad drawn with blending
+// off. Each piece is the recorded quad under a scissor box, so its pixels are the recorded
+// ones. No atlas: on this driver a draw call costs little against fill (render_bench:
+// 500 draws 1.19x one), and each piece needs a scissor of its own anyway.
+
+struct TexelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    long long area() const { return empty() ? 0 : 1LL * (x1 - x0) * (y1 - y0); }
+};
+TexelBox meet(const TexelBox& a, const TexelBox& b) {
+    return {std::max(a.x0, b.x0), std::max(a.y0, b.y0), std::min(a.x1, b.x1), std::min(a.y1, b.y1)};
+}
+
+struct TextureAlpha {
+    int w = 0, h = 0;
+    TexelBox visible;  // texels with alpha > 0
+    TexelBox opaque;   // the largest rectangle of texels with alpha 255
+};
+
+// The texture's pixels read through a framebuffer (row 0 = texture coordinate v 0).
+TextureAlpha alphaOf(GLuint name, GLuint fbo, int w, int h) {
+    TextureAlpha a;
+    a.w = w, a.h = h;
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        a.visible = {0, 0, w, h};  // unknown: all of it shows, none is opaque
+        return a;
+    }
+    std::vector<uint8_t> px(size_t(w) * h * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    auto alpha = [&](int x, int y) { return px[(size_t(y) * w + x) * 4 + 3]; };
+    a.visible = {w, h, 0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (alpha(x, y)) {
+                a.visible.x0 = std::min(a.visible.x0, x),
+                a.visible.x1 = std::max(a.visible.x1, x + 1);
+                a.visible.y0 = std::min(a.visible.y0, y),
+                a.visible.y1 = std::max(a.visible.y1, y + 1);
+            }
+    // The largest opaque rectangle: per row the heights of opaque columns ending there, and
+    // the largest rectangle under that histogram.
+    std::vector<int> height(w, 0), stack;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x)
+            height[x] = alpha(x, y) == 255 ? height[x] + 1 : 0;
+        stack.clear();
+        for (int x = 0; x <= w; ++x) {
+            int hx = x < w ? height[x] : 0;
+            while (!stack.empty() && height[stack.back()] >= hx) {
+                int top = height[stack.back()];
+                stack.pop_back();
+                int left = stack.empty() ? 0 : stack.back() + 1;
+                TexelBox r{left, y + 1 - top, x, y + 1};
+                if (r.area() > a.opaque.area())
+                    a.opaque = r;
+            }
+            stack.push_back(x);
+        }
+    }
+    return a;
+}
+
+// A recorded quad's pixel box in the frame (bl br tl tr), cut to the viewport and its scissor.
+// Programs without a 4x4 matrix were given clip-space positions.
+TexelBox quadBox(const ve::FrameRecord::Draw& d, const ve::Vertex* q) {
+    bool world = false;
+    for (const auto& u : d.uniforms)
+        world = world || u.type == GL_FLOAT_MAT4;
+    auto X = [&](float x) { return world ? x : (x + 1) / 2 * kWidth; };
+    auto Y = [&](float y) { return world ? y : (y + 1) / 2 * kHeight; };
+    float x0 = X(std::min({q[0].x, q[1].x, q[2].x, q[3].x}));
+    float x1 = X(std::max({q[0].x, q[1].x, q[2].x, q[3].x}));
+    float y0 = Y(std::min({q[0].y, q[1].y, q[2].y, q[3].y}));
+    float y1 = Y(std::max({q[0].y, q[1].y, q[2].y, q[3].y}));
+    TexelBox box{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)), int(std::ceil(y1))};
+    box = meet(box, {0, 0, int(kWidth), int(kHeight)});
+    if (d.scissor)
+        box = meet(box, {d.scissorBox[0], d.scissorBox[1], d.scissorBox[0] + d.scissorBox[2],
+                         d.scissorBox[1] + d.scissorBox[3]});
+    return box;
+}
+
+// The pixels a recorded frame's draws fill (each quad's box in the frame pass).
+double filledPixels(const ve::FrameRecord& record) {
+    double sum = 0;
+    for (const auto& d : record.draws)
+        if (record.passes[d.pass].frame)
+            for (uint32_t k = 0; k < d.quads(); ++k)
+                sum += static_cast<double>(quadBox(d, &d.vertices[size_t(k) * 4]).area());
+    return sum;
+}
+
+struct LeastPiece {
+    const ve::FrameRecord::Draw* state;
+    uint32_t quad;  // in the frame's vertex buffer
+    TexelBox box;   // the scissor, in pixels
+    bool blend;
+};
+struct LeastFrame {
+    GLuint vbo = 0;
+    ve::Color4F clear;
+    std::vector<LeastPiece> pieces;
+    double pixels = 0;  // filled
+};
+
+// The frame's pieces, back to front as drawn, from each quad's needed pixels.
+LeastFrame prepareLeast(const ve::FrameRecord& record, GLuint standardProgram,
+                        std::map<GLuint, TextureAlpha>& alphas, GLuint readFbo,
+                        const std::map<GLuint, std::pair<int, int>>& sizes) {
+    LeastFrame f;
+    f.clear = record.clearColor;
+    const int W = static_cast<int>(kWidth), H = static_cast<int>(kHeight);
+    std::vector<ve::Vertex> vertices;
+    struct Item {
+        const ve::FrameRecord::Draw* d;
+        uint32_t quad;
+        TexelBox need, opaque;
+        bool opaqueBlend;
+    };
+    std::vector<Item> items;
+    for (const auto& d : record.draws) {
+        if (!record.passes[d.pass].frame)
+            continue;
+        for (uint32_t k = 0; k < d.quads(); ++k) {
+            const ve::Vertex* q = &d.vertices[size_t(k) * 4];  // bl br tl tr
+            Item it{&d, static_cast<uint32_t>(vertices.size() / 4), {}, {}, false};
+            vertices.insert(vertices.end(), q, q + 4);
+            const float x0 = std::min({q[0].x, q[1].x, q[2].x, q[3].x});
+            const float x1 = std::max({q[0].x, q[1].x, q[2].x, q[3].x});
+            const float y0 = std::min({q[0].y, q[1].y, q[2].y, q[3].y});
+            const float y1 = std::max({q[0].y, q[1].y, q[2].y, q[3].y});
+            it.need = quadBox(d, q);
+            const bool axis = q[0].y == q[1].y && q[2].y == q[3].y && q[0].x == q[2].x &&
+                              q[1].x == q[3].x && q[0].u == q[2].u && q[1].u == q[3].u &&
+                              q[0].v == q[1].v && q[2].v == q[3].v && q[0].u != q[1].u &&
+                              q[0].v != q[2].v && q[0].x != q[1].x && q[0].y != q[2].y;
+            GLuint tex = d.textures.empty() ? 0 : d.textures.front().name;
+            auto size = sizes.find(tex);
+            if (d.program == standardProgram && axis && size != sizes.end()) {
+                auto found = alphas.find(tex);
+                if (found == alphas.end())
+                    found = alphas
+                                .emplace(tex, alphaOf(tex, readFbo, size->second.first,
+                                                      size->second.second))
+                                .first;
+                const TextureAlpha& ta = found->second;
+                // Texels to pixels through the quad's mapping (viewport = design size here).
+                auto map = [&](float tx0, float ty0, float tx1, float ty1) {
+                    float du = (q[1].x - q[0].x) / (q[1].u - q[0].u),
+                          dv = (q[2].y - q[0].y) / (q[2].v - q[0].v);
+                    float xa = q[0].x + (tx0 / ta.w - q[0].u) * du,
+                          xb = q[0].x + (tx1 / ta.w - q[0].u) * du;
+                    float ya = q[0].y + (ty0 / ta.h - q[0].v) * dv,
+                          yb = q[0].y + (ty1 / ta.h - q[0].v) * dv;
+                    return std::array<float, 4>{std::min(xa, xb), std::min(ya, yb),
+                                                std::max(xa, xb), std::max(ya, yb)};
+                };
+                const bool keepsDst =
+                    !d.blend || d.blendDstRgb == GL_ONE || d.blendDstRgb == GL_ONE_MINUS_SRC_ALPHA;
+                if (d.blend && keepsDst) {
+                    const TexelBox& v = ta.visible;
+                    if (v.empty()) {
+                        it.need = {};
+                    } else {
+                        auto r = map(v.x0 - 1 <= 0 ? -1e9f : float(v.x0 - 1),
+                                     v.y0 - 1 <= 0 ? -1e9f : float(v.y0 - 1),
+                                     v.x1 + 1 >= ta.w ? 1e9f : float(v.x1 + 1),
+                                     v.y1 + 1 >= ta.h ? 1e9f : float(v.y1 + 1));
+                        it.need = meet(it.need, {int(std::floor(r[0])), int(std::floor(r[1])),
+                                                 int(std::ceil(r[2])), int(std::ceil(r[3]))});
+                    }
+                }
+                const bool alphaFull =
+                    q[0].a == 255 && q[1].a == 255 && q[2].a == 255 && q[3].a == 255;
+                const bool replaces =
+                    !d.blend || ((d.blendSrcRgb == GL_ONE || d.blendSrcRgb == GL_SRC_ALPHA) &&
+                                 d.blendDstRgb == GL_ONE_MINUS_SRC_ALPHA &&
+                                 (d.blendSrcAlpha == GL_ONE || d.blendSrcAlpha == GL_SRC_ALPHA) &&
+                                 d.blendDstAlpha == GL_ONE_MINUS_SRC_ALPHA);
+                const TexelBox& o = ta.opaque;
+                if (alphaFull && replaces && o.x1 - o.x0 > 2 && o.y1 - o.y0 > 2) {
+                    bool whole = o.x0 == 0 && o.y0 == 0 && o.x1 == ta.w && o.y1 == ta.h;
+                    auto r = whole ? map(-1e9f, -1e9f, 1e9f, 1e9f)
+                                   : map(float(o.x0 + 1), float(o.y0 + 1), float(o.x1 - 1),
+                                         float(o.y1 - 1));
+                    r[0] = std::max(r[0], x0), r[1] = std::max(r[1], y0), r[2] = std::min(r[2], x1),
+                    r[3] = std::min(r[3], y1);
+                    // Pixels whose centre surely lies inside.
+                    TexelBox in{int(std::ceil(r[0] + 1.0f / 64 - 0.5f)),
+                                int(std::ceil(r[1] + 1.0f / 64 - 0.5f)),
+                                int(std::floor(r[2] - 1.0f / 64 - 0.5f)) + 1,
+                                int(std::floor(r[3] - 1.0f / 64 - 0.5f)) + 1};
+                    it.opaque = meet(in, it.need);
+                    it.opaqueBlend = d.blend;
+                }
+            }
+            items.push_back(it);
+        }
+    }
+    // Back to front: a mask of the pixels later opaque pieces overwrite; each quad's needed box
+    // loses its rows and columns at the edges that are wholly overwritten.
+    std::vector<uint8_t> mask(size_t(W) * H, 0);
+    auto rowDone = [&](int y, int xa, int xb) {
+        for (int x = xa; x < xb; ++x)
+            if (!mask[size_t(y) * W + x])
+                return false;
+        return true;
+    };
+    auto colDone = [&](int x, int ya, int yb) {
+        for (int y = ya; y < yb; ++y)
+            if (!mask[size_t(y) * W + x])
+                return false;
+        return true;
+    };
+    std::vector<LeastPiece> reversed;
+    for (size_t k = items.size(); k-- > 0;) {
+        Item& it = items[k];
+        TexelBox& b = it.need;
+        while (!b.empty() && rowDone(b.y0, b.x0, b.x1))
+            ++b.y0;
+        while (!b.empty() && rowDone(b.y1 - 1, b.x0, b.x1))
+            --b.y1;
+        while (!b.empty() && colDone(b.x0, b.y0, b.y1))
+            ++b.x0;
+        while (!b.empty() && colDone(b.x1 - 1, b.y0, b.y1))
+            --b.x1;
+        if (b.empty())
+            continue;
+        TexelBox o = meet(it.opaque, b);
+        // The needed box less its opaque part: up to four blended strips and the opaque middle
+        // unblended (its pixels replace, so blending them changes nothing).
+        if (!o.empty() && it.opaqueBlend) {
+            TexelBox strips[4] = {{b.x0, b.y0, b.x1, o.y0},
+                                  {b.x0, o.y1, b.x1, b.y1},
+                                  {b.x0, o.y0, o.x0, o.y1},
+                                  {o.x1, o.y0, b.x1, o.y1}};
+            for (const TexelBox& s : strips)
+                if (!s.empty())
+                    reversed.push_back({it.d, it.quad, s, true});
+            reversed.push_back({it.d, it.quad, o, false});
+        } else {
+            reversed.push_back({it.d, it.quad, b, it.d->blend});
+        }
+        f.pixels += static_cast<double>(b.area());
+        for (int y = o.y0; !o.empty() && y < o.y1; ++y)
+            std::fill(mask.begin() + size_t(y) * W + o.x0, mask.begin() + size_t(y) * W + o.x1, 1);
+    }
+    f.pieces.assign(reversed.rbegin(), reversed.rend());
+    glGenBuffers(1, &f.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(std::max<size_t>(1, vertices.size() * sizeof(ve::Vertex))),
+                 vertices.empty() ? nullptr : vertices.data(), GL_STATIC_DRAW);
+    return f;
+}
+
+// Draws the pieces: each its quad under its scissor, only the state that changes set.
+void replayLeast(const LeastFrame& f, GLuint fbo, GLuint ibo) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glViewport(0, 0, static_cast<GLsizei>(kWidth), static_cast<GLsizei>(kHeight));
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(f.clear.r, f.clear.g, f.clear.b, f.clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    glBindBuffer(GL_ARRAY_BUFFER, f.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    for (GLuint a = 0; a < 3; ++a)
+        glEnableVertexAttribArray(a);
+    uint32_t segment = 0;
+    bindSegment(0);
+    glActiveTexture(GL_TEXTURE0);
+    std::map<uint32_t, std::map<int, const ve::FrameRecord::Uniform*>> uniforms;
+    uint32_t program = 0;
+    std::map<int, uint32_t> textures;
+    int blend = -1;
+    uint32_t funcs[4] = {0, 0, 0, 0};
+    for (const LeastPiece& p : f.pieces) {
+        const ve::FrameRecord::Draw& d = *p.state;
+        if (d.program != program) {
+            glUseProgram(d.program);
+            program = d.program;
+        }
+        auto& held = uniforms[program];
+        for (const auto& u : d.uniforms) {
+            const ve::FrameRecord::Uniform*& now = held[u.location];
+            if (!now || !(*now == u)) {
+                upload(u);
+                now = &u;
+            }
+        }
+        for (const auto& t : d.textures) {
+            auto it = textures.find(t.unit);
+            if (it != textures.end() && it->second == t.name)
+                continue;
+            if (t.unit != 0)
+                glActiveTexture(GL_TEXTURE0 + t.unit);
+            glBindTexture(GL_TEXTURE_2D, t.name);
+            if (t.unit != 0)
+                glActiveTexture(GL_TEXTURE0);
+            textures[t.unit] = t.name;
+        }
+        if (blend != static_cast<int>(p.blend)) {
+            p.blend ? glEnable(GL_BLEND) : glDisable(GL_BLEND);
+            blend = p.blend;
+        }
+        if (p.blend && (funcs[0] != d.blendSrcRgb || funcs[1] != d.blendDstRgb ||
+                        funcs[2] != d.blendSrcAlpha || funcs[3] != d.blendDstAlpha)) {
+            glBlendFuncSeparate(d.blendSrcRgb, d.blendDstRgb, d.blendSrcAlpha, d.blendDstAlpha);
+            funcs[0] = d.blendSrcRgb, funcs[1] = d.blendDstRgb;
+            funcs[2] = d.blendSrcAlpha, funcs[3] = d.blendDstAlpha;
+        }
+        glScissor(p.box.x0, p.box.y0, p.box.x1 - p.box.x0, p.box.y1 - p.box.y0);
+        if (p.quad / kSegmentQuads != segment) {
+            segment = p.quad / kSegmentQuads;
+            bindSegment(segment);
+        }
+        glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(uintptr_t{p.quad % kSegmentQuads} * 12));
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+}
+
+// Streaming memory bandwidth of the threads this process may use (bytes read and written a
+// second): each thread adds one buffer into another, as a blend reads texels and the frame
+// and writes the frame; the best of 5 passes over 3 x 256 MiB in all.
+double bandwidthBytesPerSecond() {
+    static double best = [] {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        int threads = sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 1;
+        threads = std::max(1, threads);
+        const size_t per = (size_t{256} << 20) / 4 / threads;  // uint32 words per thread
+        std::vector<std::vector<uint32_t>> src(threads), dst(threads);
+        for (int t = 0; t < threads; ++t)
+            src[t].assign(per, 1), dst[t].assign(per, 2);
+        double fastest = 1e30;
+        for (int r = 0; r < 5; ++r) {
+            double w0 = wallMs();
+            std::vector<std::thread> pool;
+            for (int t = 0; t < threads; ++t)
+                pool.emplace_back([&, t] {
+                    uint32_t* d = dst[t].data();
+                    const uint32_t* s = src[t].data();
+                    for (size_t i = 0; i < per; ++i)
+                        d[i] += s[i];
+                });
+            for (auto& th : pool)
+                th.join();
+            fastest = std::min(fastest, wallMs() - w0);
+        }
+        return 3.0 * 4 * per * threads / (fastest / 1e3);
+    }();
+    return best;
+}
+
 // ---- The measured play ----
 
 struct SceneFigures {
@@ -474,6 +854,11 @@ struct SceneFigures {
     double countedDraws = 0;  // the CPU count of this play, against the drawing-off play's
     double differingPixels = -1, maxChannelDiff = 0;
     double skippedPasses = 0;
+    // Ours drawn: the pixels our draws fill (a screen each 640 x 1136).
+    double drawnPixels = 0;
+    // The least-fill probe: per frame, and its last frame against ours.
+    double leastCpu = 0, leastWall = 0, leastDraws = 0, leastPixels = 0;
+    double leastDiffering = -1;
     bool measured = false;
 };
 
@@ -524,6 +909,47 @@ void finishWindow(WindowRun& w, ve::GLRenderer& renderer, WorkCounter& counter) 
             }
         }
     }
+    // The least-fill probe over the same frames.
+    {
+        GLuint standard = 0;
+        if (ve::GLProgram* p =
+                ve::ProgramCache::instance().getProgram(ve::ProgramCache::kPositionTextureColor))
+            standard = p->getName();
+        GLuint readFbo = 0;
+        glGenFramebuffers(1, &readFbo);
+        std::map<GLuint, TextureAlpha> alphas;
+        const auto sizes = counter.keptSizes();
+        std::vector<LeastFrame> least;
+        for (const auto& r : w.records) {
+            least.push_back(prepareLeast(r, standard, alphas, readFbo, sizes));
+            fig.drawnPixels += filledPixels(r);
+        }
+        glDeleteFramebuffers(1, &readFbo);
+        glFinish();
+        for (const LeastFrame& f : least) {
+            double c0 = threadCpuMs(), w0 = wallMs();
+            replayLeast(f, fbo, ibo);
+            double c1 = threadCpuMs();
+            glFinish();
+            double w1 = wallMs();
+            fig.leastCpu += c1 - c0;
+            fig.leastWall += w1 - w0;
+            fig.leastDraws += static_cast<double>(f.pieces.size());
+            fig.leastPixels += f.pixels;
+        }
+        if (!least.empty()) {
+            replayLeast(least.back(), fbo, ibo);
+            std::optional<ve::Image> probe = ve::readFramebufferPixels(fbo, 0, 0, 640, 1136);
+            if (ours && probe && ours->pixels.size() == probe->pixels.size()) {
+                fig.leastDiffering = 0;
+                for (size_t i = 0; i < ours->pixels.size(); i += 4)
+                    if (std::memcmp(&ours->pixels[i], &probe->pixels[i], 4) != 0)
+                        ++fig.leastDiffering;
+            }
+        }
+        for (LeastFrame& f : least)
+            glDeleteBuffers(1, &f.vbo);
+    }
     for (ProbeFrame& f : frames)
         glDeleteBuffers(1, &f.vbo);
     glDeleteBuffers(1, &ibo);
@@ -533,6 +959,8 @@ void finishWindow(WindowRun& w, ve::GLRenderer& renderer, WorkCounter& counter) 
     fig.oursCpu /= n, fig.oursWall /= n, fig.probeCpu /= n, fig.probeWall /= n;
     fig.oursDraws /= n, fig.probeDraws /= n, fig.quads /= n, fig.pixels /= n;
     fig.countedDraws /= n, fig.skippedPasses /= n;
+    fig.drawnPixels /= n, fig.leastCpu /= n, fig.leastWall /= n, fig.leastDraws /= n;
+    fig.leastPixels /= n;
     fig.measured = true;
     w.records.clear();
     counter.releaseKept();
@@ -589,6 +1017,12 @@ std::string measure(const std::vector<int>& wanted, std::vector<SceneFigures>& o
                 error = "no scene to draw";
                 return;
             }
+            // VP_FILL_CULLING=off: the renderer draws every quad as submitted (the before).
+            static const bool culling = [] {
+                const char* v = std::getenv("VP_FILL_CULLING");
+                return !(v && std::string(v) == "off");
+            }();
+            renderer->setFillCulling(culling);
             SceneFigures& fig = run.figures;
             // The frame recorded first: images shown for the first time are decoded here (the
             // headless default decodes what is drawn), and no texture is drawn for the first time
@@ -662,6 +1096,21 @@ void BM_BusiestSecond(benchmark::State& state, std::string label, std::vector<in
         state.counters[p + "pixels_differing"] = f.differingPixels;
         // Render target passes and custom work inside the frames, which the probe leaves out.
         state.counters[p + "probe_skipped_passes"] = f.skippedPasses;
+        const double screen = kWidth * kHeight;
+        state.counters[p + "screens_submitted"] = f.pixels / screen;
+        state.counters[p + "screens_drawn"] = f.drawnPixels / screen;
+        state.counters[p + "least_screens"] = f.leastPixels / screen;
+        state.counters[p + "least_draws"] = f.leastDraws;
+        state.counters[p + "least_wall_ms"] = f.leastWall;
+        state.counters[p + "least_cpu_ms"] = f.leastCpu;
+        state.counters[p + "wall_over_least"] = f.leastWall > 0 ? f.oursWall / f.leastWall : 0;
+        state.counters[p + "least_pixels_differing"] = f.leastDiffering;
+        // The memory-bandwidth bound of the frame's content: every submitted pixel blended
+        // once (its texel and the frame read, the frame written: 12 bytes) at the streaming
+        // bandwidth of the threads this process may use.
+        const double boundMs = f.pixels * 12 / bandwidthBytesPerSecond() * 1e3;
+        state.counters[p + "bound_ms"] = boundMs;
+        state.counters[p + "wall_over_bound"] = boundMs > 0 ? f.oursWall / boundMs : 0;
     }
 }
 
@@ -704,6 +1153,32 @@ void printTable(const std::string& label, const std::map<int, std::vector<SceneF
             kScenes[sc], frames, draws, f.quads, f.pixels / (kWidth * kHeight), cpu,
             med(&SceneFigures::buildCpu), pcpu, wall, pwall, median(wr), median(cr),
             f.differingPixels, f.countedDraws);
+    }
+    const double screen = kWidth * kHeight;
+    const double bandwidth = bandwidthBytesPerSecond();
+    std::printf(
+        "\nFill (screens of 640 x 1136; bound = submitted pixels x 12 bytes at %.1f GB/s, the "
+        "streaming bandwidth of this process's threads; least = the least-fill probe)\n",
+        bandwidth / 1e9);
+    std::printf("%-18s %9s %7s %7s %9s %9s %9s %9s %8s %8s %8s\n", "scene", "submitted", "drawn",
+                "least", "least dr", "wall", "l.wall", "bound", "wall/bd", "wall/l", "l.px diff");
+    for (const auto& [sc, runs] : scenes) {
+        auto med = [&](double SceneFigures::*m) {
+            std::vector<double> v;
+            for (const auto& r : runs)
+                v.push_back(r.*m);
+            return median(v);
+        };
+        std::vector<double> lr;
+        for (const auto& r : runs)
+            lr.push_back(r.leastWall > 0 ? r.oursWall / r.leastWall : 0);
+        const SceneFigures& f = runs.front();
+        double wall = med(&SceneFigures::oursWall);
+        double bound = f.pixels * 12 / bandwidth * 1e3;
+        std::printf("%-18s %9.2f %7.2f %7.2f %9.1f %9.2f %9.2f %9.2f %8.2f %8.2f %8.0f\n",
+                    kScenes[sc], f.pixels / screen, f.drawnPixels / screen, f.leastPixels / screen,
+                    f.leastDraws, wall, med(&SceneFigures::leastWall), bound,
+                    bound > 0 ? wall / bound : 0, median(lr), f.leastDiffering);
     }
 }
 

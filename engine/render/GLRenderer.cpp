@@ -148,9 +148,10 @@ void GLRenderer::endTarget() {
     }
     Pass& pass = *passes_[depth_];
     RefPtr<RenderTarget> target = std::move(pass.target);
-    if (target && target->getFramebuffer() != 0) {
-        drawPass(pass.queue, target->getFramebuffer(), target->getPixelsWide(),
+    if (target && target->framebufferHere() != 0) {
+        drawPass(pass.queue, target->framebufferHere(), target->getPixelsWide(),
                  target->getPixelsHigh(), Projection(target->getProjectionRect()));
+        target->noteDrawn(pass.queue.drawnPixels());
     }
     pass.queue.clear();
     --depth_;
@@ -159,7 +160,7 @@ void GLRenderer::endTarget() {
     int w = frameWide_, h = frameHigh_;
     if (depth_ > 0 && passes_[depth_]->target) {
         RenderTarget* outer = passes_[depth_]->target.get();
-        fbo = outer->getFramebuffer(), w = outer->getPixelsWide(), h = outer->getPixelsHigh();
+        fbo = outer->framebufferHere(), w = outer->getPixelsWide(), h = outer->getPixelsHigh();
     }
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glViewport(0, 0, w, h);
@@ -352,11 +353,14 @@ void GLRenderer::drawPass(RenderQueue& queue, uint32_t framebuffer, int w, int h
     scissorStack_.clear();
     drawingProjection_ = projection;
 
-    queue.build(projection, defaultProgram_.get());
+    queue.setFillCulling(fillCulling_);
+    queue.build(projection, defaultProgram_.get(), w, h);
     Stats stats;
     stats.commands = static_cast<uint32_t>(queue.commandCount());
     stats.quads = queue.drawnQuads();
     stats.culledQuads = queue.culledQuads();
+    stats.coveredQuads = queue.coveredQuads();
+    stats.trimmedQuads = queue.trimmedQuads();
 
     restorePassState(framebuffer, w, h);
     const uint32_t savedRecordPass = recordPass_;

@@ -25,6 +25,8 @@ public:
         uint32_t culledQuads = 0;     // quads outside the pass or their scissor, not drawn
         uint32_t commands = 0;        // everything added to the pass
         uint32_t unblendedQuads = 0;  // quads drawn with blending off (BlendFunc::DISABLED)
+        uint32_t coveredQuads = 0;    // wholly under later opaque quads (or transparent): not drawn
+        uint32_t trimmedQuads = 0;    // drawn under a scissor of where their image shows
     };
 
     // Needs a current GL context; null (and a log line) otherwise.
@@ -63,6 +65,9 @@ public:
     // drawn until endFrame and each draw call with its state read back from GL (for probes
     // that replay a frame, and tests). Null, the default, records nothing. Not owned.
     void setFrameRecord(FrameRecord* record) { record_ = record; }
+    // Fill culling of every pass (RenderQueue::setFillCulling), on by default; off draws
+    // every quad as submitted (the same pixels, for tests and benchmarks).
+    void setFillCulling(bool on) { fillCulling_ = on; }
 
 private:
     GLRenderer() = default;
@@ -115,6 +120,7 @@ private:
 
     Stats frameStats_, passStats_;
 
+    bool fillCulling_ = true;
     FrameRecord* record_ = nullptr;
     uint32_t recordPass_ = 0;  // the record's pass being drawn
 };

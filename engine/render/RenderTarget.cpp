@@ -1,6 +1,8 @@
 // Render target framebuffer creation, clearing, read-back and saving.
 #include "engine/render/RenderTarget.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/render/GLHeaders.h"
 #include "engine/render/GLSurface.h"
@@ -46,13 +48,43 @@ bool RenderTarget::init(int w, int h) {
 }
 
 RenderTarget::~RenderTarget() {
-    GLuint fbo = getFramebuffer();
+    GLuint fbo = framebufferHere();
     if (fbo != 0)
         glDeleteFramebuffers(1, &fbo);
 }
 
 uint32_t RenderTarget::getFramebuffer() const {
+    const uint32_t fbo = framebufferHere();
+    if (fbo != 0) {
+        handedOut_ = true;
+        holdsUnknown();
+    }
+    return fbo;
+}
+
+uint32_t RenderTarget::framebufferHere() const {
     return contextId_ != 0 && contextId_ == GLSurface::currentContextId() ? framebuffer_ : 0;
+}
+
+void RenderTarget::holdsUnknown() const {
+    texture_->setRenderedExtent({PixelRect{0, 0, wide_, high_}, PixelRect{}});
+}
+
+void RenderTarget::noteDrawn(const std::optional<PixelRect>& bounds) {
+    if (handedOut_ || !bounds) {
+        holdsUnknown();
+        return;
+    }
+    const PixelRect b{std::max(bounds->x0, 0), std::max(bounds->y0, 0), std::min(bounds->x1, wide_),
+                      std::min(bounds->y1, high_)};
+    if (b.empty())
+        return;  // nothing changed
+    const PixelRect& v = texture_->alphaExtent().visible;
+    // What was drawn may be translucent or erase: nothing is surely opaque any more.
+    texture_->setRenderedExtent({v.empty() ? b
+                                           : PixelRect{std::min(v.x0, b.x0), std::min(v.y0, b.y0),
+                                                       std::max(v.x1, b.x1), std::max(v.y1, b.y1)},
+                                 PixelRect{}});
 }
 
 void RenderTarget::begin(Renderer* renderer) {
@@ -71,9 +103,15 @@ void RenderTarget::end(Renderer* renderer) {
 }
 
 void RenderTarget::clear(float r, float g, float b, float a) {
-    GLuint fbo = getFramebuffer();
+    GLuint fbo = framebufferHere();
     if (fbo == 0)
         return;
+    if (handedOut_) {
+        holdsUnknown();
+    } else {
+        const PixelRect whole{0, 0, wide_, high_};
+        texture_->setRenderedExtent({a > 0 ? whole : PixelRect{}, a >= 1 ? whole : PixelRect{}});
+    }
     GLint previousFbo = 0, viewport[4] = {};
     GLfloat previousColor[4] = {};
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
@@ -93,9 +131,10 @@ void RenderTarget::clear(float r, float g, float b, float a) {
 }
 
 std::optional<Image> RenderTarget::readPixels() const {
-    GLuint fbo = getFramebuffer();
+    GLuint fbo = framebufferHere();
     if (fbo == 0)
         return Image(wide_, high_);
+    holdsUnknown();  // conservative: a read-back is where outside work meets the target
     return readFramebufferPixels(fbo, 0, 0, wide_, high_);
 }
 

@@ -1,7 +1,10 @@
 // An offscreen render target: a framebuffer object with a w x h RGBA texture (premultiplied,
 // first row at the bottom as GL draws it), drawn into through a renderer between begin and
 // end, cleared, read back and saved as PNG with alpha. Without GL it keeps its size, drawing
-// into it does nothing and it reads back as transparent.
+// into it does nothing and it reads back as transparent. It knows what it holds, for the
+// renderer's fill culling (its texture's alphaExtent): nothing after a clear to transparent,
+// at most the union of what was drawn through a renderer since; unknown after a read-back and
+// for good once its framebuffer was handed out.
 #pragma once
 
 #include <optional>
@@ -25,8 +28,15 @@ public:
     Texture2D* getTexture() const { return texture_.get(); }
     int getPixelsWide() const { return wide_; }
     int getPixelsHigh() const { return high_; }
-    // The framebuffer in the current context, 0 when there is none.
+    // The framebuffer in the current context, 0 when there is none. What is drawn into it from
+    // outside is not seen, so from then on what the target holds is unknown (all of it may
+    // show, none of it is surely opaque).
     uint32_t getFramebuffer() const;
+    // Whether it has a framebuffer in the current context (what it holds stays known).
+    bool hasFramebuffer() const { return framebufferHere() != 0; }
+    // A renderer drew into it: every pixel it may have changed lies in `bounds` (pixels of the
+    // target, first row = its bottom one); nullopt when that is not known.
+    void noteDrawn(const std::optional<PixelRect>& bounds);
 
     // The world rectangle drawn onto the whole target; (0, 0, w, h) by default, so a world
     // point (x, y) lands on pixel (x, y).
@@ -50,13 +60,17 @@ public:
     RenderTarget() = default;
 
 private:
+    friend class GLRenderer;  // draws its passes into framebufferHere() and reports them
     bool init(int w, int h);
+    uint32_t framebufferHere() const;
+    void holdsUnknown() const;
 
     RefPtr<Texture2D> texture_;
     uint32_t framebuffer_ = 0;
     uint64_t contextId_ = 0;
     int wide_ = 0, high_ = 0;
     Rect projection_;
+    mutable bool handedOut_ = false;  // the framebuffer was given out: what it holds is unknown
 };
 
 }  // namespace ve

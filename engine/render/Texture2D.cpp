@@ -1,9 +1,6 @@
 // Texture creation, upload and deletion in the context that made it.
 #include "engine/render/Texture2D.h"
 
-#include <bit>
-#include <cstring>
-
 #include "engine/base/Log.h"
 #include "engine/render/GLHeaders.h"
 #include "engine/render/GLSurface.h"
@@ -28,32 +25,6 @@ GLuint makeGLTexture(int w, int h, const void* pixels) {
         return 0;
     }
     return name;
-}
-
-// Every alpha byte 255 (RGBA8): the texture never needs blending at full opacity. Read eight
-// bytes (two pixels) at a time, stopping at the first pixel that is not opaque.
-bool allOpaque(const Image& image) {
-    constexpr uint64_t kAlphaBytes =
-        std::endian::native == std::endian::little ? 0xff000000ff000000ull : 0x000000ff000000ffull;
-    constexpr size_t kBlock = 64;  // bytes checked between early exits
-    const uint8_t* p = image.pixels.data();
-    const size_t size = image.pixels.size();
-    size_t i = 0;
-    for (; i + kBlock <= size; i += kBlock) {
-        uint64_t all = kAlphaBytes;
-        for (size_t k = 0; k < kBlock; k += 8) {
-            uint64_t w;
-            std::memcpy(&w, p + i + k, 8);
-            all &= w;
-        }
-        if ((all & kAlphaBytes) != kAlphaBytes)
-            return false;
-    }
-    for (i += 3; i < size; i += 4) {
-        if (p[i] != 255)
-            return false;
-    }
-    return true;
 }
 
 // GL storage of the live textures, for the context it was counted in: a context that has gone
@@ -110,7 +81,8 @@ bool Texture2D::initWithImage(const Image& image) {
     pixelsHigh_ = image.height;
     trim_ =
         ImageLayout::whole(Size(static_cast<float>(image.width), static_cast<float>(image.height)));
-    opaque_ = allOpaque(image);
+    alpha_ = findAlphaExtent(image);
+    opaque_ = alpha_.opaque == PixelRect{0, 0, image.width, image.height};
     hasPixels_ = true;
     if (GLSurface::current() == nullptr)
         return true;
@@ -144,6 +116,7 @@ bool Texture2D::initEmpty(int w, int h, bool renderable) {
     pixelsWide_ = w;
     pixelsHigh_ = h;
     trim_ = ImageLayout::whole(Size(static_cast<float>(w), static_cast<float>(h)));
+    alpha_ = {PixelRect{0, 0, w, h}, PixelRect{}};
     hasPixels_ = renderable;
     if (!renderable || GLSurface::current() == nullptr)
         return true;

@@ -10,6 +10,7 @@
 #include "engine/base/Geometry.h"
 #include "engine/base/ImageInfo.h"
 #include "engine/base/Ref.h"
+#include "engine/render/AlphaExtent.h"
 
 namespace ve {
 
@@ -63,6 +64,19 @@ public:
     // True when every pixel of the uploaded image has alpha 255 (found at load); never for
     // render targets or textures without pixels.
     bool isOpaque() const { return opaque_; }
+    // A render target's texture (createRenderable).
+    bool isRenderable() const { return renderable_; }
+    // Where its pixels show, in pixels of the texture (y down from the first row), found when
+    // it got them: every pixel with alpha > 0 lies in `visible`, every pixel in `opaque` has
+    // alpha 255. Without pixels (waiting) all of it is visible and none opaque; a render
+    // target's texture holds what its target knows it holds (setRenderedExtent).
+    const AlphaExtent& alphaExtent() const { return alpha_; }
+    // A render target's texture: where what it holds shows, kept by its target as it is
+    // cleared and drawn into (ignored for other textures).
+    void setRenderedExtent(const AlphaExtent& extent) {
+        if (renderable_)
+            alpha_ = extent;
+    }
     // Linear (default) or nearest filtering.
     void setAntiAlias(bool linear);
     // Bytes of GL texture storage (4 a pixel) that live textures hold in the current context,
@@ -81,6 +95,7 @@ private:
     int pixelsWide_ = 0;
     int pixelsHigh_ = 0;
     ImageLayout trim_;
+    AlphaExtent alpha_;
     uint32_t name_ = 0;
     uint64_t contextId_ = 0;
     uint64_t glBytesEpoch_ = 0;  // the count of glBytesInCurrentContext that holds its bytes

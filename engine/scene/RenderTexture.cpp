@@ -34,10 +34,10 @@ bool RenderTexture::initWithSize(int pixelsWide, int pixelsHigh) {
 }
 
 void RenderTexture::refreshTarget() {
-    if (target_->getFramebuffer() != 0 || GLSurface::current() == nullptr || !begun_.empty())
+    if (target_->hasFramebuffer() || GLSurface::current() == nullptr || !begun_.empty())
         return;
     RenderTarget* fresh = RenderTarget::create(wide_, high_);
-    if (!fresh || fresh->getFramebuffer() == 0)
+    if (!fresh || !fresh->hasFramebuffer())
         return;
     target_ = fresh;
     sprite_->setTexture(fresh->getTexture());

@@ -189,7 +189,9 @@ TEST_F(GLRendererTest, QuadsOffScreenCostNoDrawCall) {
 }
 
 TEST_F(GLRendererTest, MoreQuadsThanSixteenBitIndicesReachAreAllDrawn) {
-    // 20000 one-pixel quads of one texture: two segments of the vertex buffer.
+    // 20000 one-pixel quads of one texture: two segments of the vertex buffer (fill culling
+    // off: later quads cover earlier ones, and every quad is to be drawn here).
+    renderer_->setFillCulling(false);
     renderer_->beginFrame();
     for (int i = 0; i < 20000; ++i) {
         int p = i % 4096;
