@@ -161,18 +161,27 @@ std::string FileUtils::atomicWriteTarget(const std::string& path, std::string& e
     return {};
 }
 
-bool FileUtils::writeFileAtomically(const std::string& requested, const void* data, size_t size) {
+bool FileUtils::writeFileAtomically(const std::string& path, const void* data, size_t size) {
+    std::string error;
+    if (writeFileAtomically(path, data, size, error))
+        return true;
+    VE_LOGE("files", "%s", error.c_str());
+    return false;
+}
+
+bool FileUtils::writeFileAtomically(const std::string& requested, const void* data, size_t size,
+                                    std::string& error) {
     std::string why;
     const std::string path = atomicWriteTarget(requested, why);
     if (path.empty()) {
-        VE_LOGE("files", "cannot write %s: %s", requested.c_str(), why.c_str());
+        error = "cannot write " + requested + ": " + why;
         return false;
     }
     static thread_local std::mt19937 salt{std::random_device{}()};
     std::string tmp = path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(salt());
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        VE_LOGE("files", "cannot create %s: %s", tmp.c_str(), std::strerror(errno));
+        error = "cannot create " + tmp + ": " + std::strerror(errno);
         return false;
     }
     bool ok = writeAll(fd, static_cast<const uint8_t*>(data), size) && ::fsync(fd) == 0;
@@ -186,7 +195,7 @@ bool FileUtils::writeFileAtomically(const std::string& requested, const void* da
         err = errno;
     }
     if (!ok) {
-        VE_LOGE("files", "cannot write %s: %s", path.c_str(), std::strerror(err));
+        error = "cannot write " + path + ": " + std::strerror(err);
         ::unlink(tmp.c_str());
         return false;
     }

@@ -37,6 +37,9 @@ public:
     static bool writeFileAtomically(const std::string& path, const std::vector<uint8_t>& data) {
         return writeFileAtomically(path, data.data(), data.size());
     }
+    // The same without a log line: the line it would log in `error`, so any thread may call it.
+    static bool writeFileAtomically(const std::string& path, const void* data, size_t size,
+                                    std::string& error);
 
     // Where an atomic write of `path` lands (see writeFileAtomically); empty, with `error` set,
     // when it would be refused.

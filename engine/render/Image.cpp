@@ -336,6 +336,15 @@ bool encodeFast(png_structp png, png_infop info, PngWrite& write, const uint8_t*
 }  // namespace
 
 std::optional<std::vector<uint8_t>> Image::encodePng(PngCompression compression) const {
+    std::string error;
+    std::optional<std::vector<uint8_t>> bytes = encodePng(compression, error);
+    if (!bytes && !error.empty())
+        VE_LOGE("image", "%s", error.c_str());
+    return bytes;
+}
+
+std::optional<std::vector<uint8_t>> Image::encodePng(PngCompression compression,
+                                                     std::string& error) const {
     if (empty() || pixels.size() != static_cast<size_t>(width) * height * 4)
         return std::nullopt;
     std::vector<uint8_t> straight(pixels);
@@ -358,7 +367,7 @@ std::optional<std::vector<uint8_t>> Image::encodePng(PngCompression compression)
         const bool ok = info && encodeFast(png, info, write, straight.data(), width, height);
         png_destroy_write_struct(&png, &info);
         if (!ok) {
-            VE_LOGE("image", "PNG encoding failed: %s", info ? write.message : "out of memory");
+            error = std::string("PNG encoding failed: ") + (info ? write.message : "out of memory");
             return std::nullopt;
         }
         return out;
@@ -374,7 +383,7 @@ std::optional<std::vector<uint8_t>> Image::encodePng(PngCompression compression)
     png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
     std::vector<uint8_t> out(size);
     if (!png_image_write_to_memory(&png, out.data(), &size, 0, straight.data(), 0, nullptr)) {
-        VE_LOGE("image", "PNG encoding failed: %s", png.message);
+        error = std::string("PNG encoding failed: ") + png.message;
         png_image_free(&png);
         return std::nullopt;
     }

@@ -55,6 +55,10 @@ struct Image {
     // on failure.
     std::optional<std::vector<uint8_t>> encodePng(
         PngCompression compression = PngCompression::Small) const;
+    // The same without a log line: why it failed in `error` (empty for an empty image), so any
+    // thread may call it.
+    std::optional<std::vector<uint8_t>> encodePng(PngCompression compression,
+                                                  std::string& error) const;
     // Encodes and writes atomically (temporary file + rename). False (and a log line) on failure.
     bool savePng(const std::string& fullPath,
                  PngCompression compression = PngCompression::Small) const;

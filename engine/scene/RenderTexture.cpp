@@ -66,24 +66,39 @@ void RenderTexture::clear(float r, float g, float b, float a) {
     target_->clear(r, g, b, a);
 }
 
-bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA) {
+std::optional<Image> RenderTexture::pictureToSave(const std::string& fileName, bool isRGBA,
+                                                  std::string& path) {
     if (fileName.empty()) {
         VE_LOGE("render", "RenderTexture::saveToFile without a file name");
-        return false;
+        return std::nullopt;
     }
-    std::string path =
-        fileName.front() == '/' ? fileName : FileUtils::instance().getWritablePath() + fileName;
+    path = fileName.front() == '/' ? fileName : FileUtils::instance().getWritablePath() + fileName;
     std::optional<Image> image = target_->readPixels();
     if (!image) {
         VE_LOGE("render", "cannot read back the render texture for %s", path.c_str());
-        return false;
+        return std::nullopt;
     }
     if (!isRGBA) {
         // Premultiplied colour is already the picture over black.
         for (size_t i = 3; i < image->pixels.size(); i += 4)
             image->pixels[i] = 255;
     }
-    return image->savePng(path);
+    return image;
+}
+
+bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA) {
+    std::string path;
+    std::optional<Image> image = pictureToSave(fileName, isRGBA, path);
+    return image && image->savePng(path);
+}
+
+std::shared_ptr<PngWriteQueue::Write> RenderTexture::saveToFileLater(const std::string& fileName,
+                                                                     bool isRGBA) {
+    std::string path;
+    std::optional<Image> image = pictureToSave(fileName, isRGBA, path);
+    if (!image)
+        return nullptr;
+    return PngWriteQueue::instance().write(std::move(*image), std::move(path));
 }
 
 void RenderTexture::draw(Renderer* renderer, const AffineTransform& nodeToWorld, uint32_t flags) {

@@ -5,11 +5,14 @@
 // a transparent picture.
 #pragma once
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/base/Ref.h"
 #include "engine/core/Node.h"
+#include "engine/render/PngWriteQueue.h"
 #include "engine/render/RenderTarget.h"
 #include "engine/scene/Sprite.h"
 
@@ -39,10 +42,18 @@ public:
     // absolute path), replacing an earlier file, before this returns. Without alpha, the
     // picture is flattened onto black. False (and a log line) on failure.
     bool saveToFile(const std::string& fileName, bool isRGBA = true);
+    // The same picture read back now and encoded and written on the PNG writer's worker
+    // (PngWriteQueue), the same bytes: whatever reads the file waits for the write first
+    // (Write::wait, PngWriteQueue::waitFor). Null (and a log line) when it cannot be read back.
+    std::shared_ptr<PngWriteQueue::Write> saveToFileLater(const std::string& fileName,
+                                                          bool isRGBA = true);
 
     void draw(Renderer* renderer, const AffineTransform& nodeToWorld, uint32_t flags) override;
 
 private:
+    // The picture as saveToFile writes it, and its full path; nullopt (logged) when it cannot
+    // be read back.
+    std::optional<Image> pictureToSave(const std::string& fileName, bool isRGBA, std::string& path);
     // A target made while drawing was off is made again once a context is current.
     void refreshTarget();
 

@@ -10,6 +10,7 @@
 #include "engine/core/GLView.h"
 #include "engine/core/HeadlessGLView.h"
 #include "engine/platform/KeyValueStore.h"
+#include "engine/render/PngWriteQueue.h"
 #include "game/app/GameGlobals.h"
 #include "game/app/Phases.h"
 #include "game/app/SavedKeys.h"
@@ -134,6 +135,8 @@ void GameApp::loadSavedState(ve::KeyValueStore& store) {
 void GameApp::applicationDidEnterBackground() {
     ve::Director::getInstance()->stopAnimation();
     GameAudio::pauseForBackground();
+    // A process in the background may be ended at any time: a photo still being written lands.
+    ve::PngWriteQueue::instance().finish();
 }
 
 void GameApp::applicationWillEnterForeground() {

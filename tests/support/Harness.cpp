@@ -17,6 +17,7 @@
 #include "engine/core/HeadlessGLView.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SurfaceGLView.h"
+#include "engine/render/PngWriteQueue.h"
 #include "engine/scene/Sprite.h"
 
 namespace ve::test {
@@ -98,6 +99,8 @@ void Harness::teardown() {
     director->reset();
     app_.reset();
     director->reset();
+    // Photos still being written land (or log their failure) before the folder goes.
+    PngWriteQueue::instance().finish();
     Application::setUrlOpener({});
     FileUtils& files = FileUtils::instance();
     files.setSearchPaths({});

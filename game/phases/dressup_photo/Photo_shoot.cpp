@@ -160,14 +160,14 @@ void Photo_shoot::takePhoto() {
     helper_class::Scale_in_out_once(cameraButton_);
     setToucheOff(kAfterTapGate);
 
-    bool saved = false;
+    bool queued = false;
     {
         const FullScaleWhile fullScale(getParent());
         // Textures still shown stay alive through their sprites.
         ve::TextureCache::instance().removeAllTextures();
-        saved = drawPhotoFile();
+        queued = drawPhotoFile();
     }
-    if (saved) {
+    if (queued) {
         scheduleOnce([this](float) { Create_Photo_Layer(); }, kPhotoDelay, kCreatePhotoLayerJob);
     }
     // The contest opens with every photo, even one whose picture could not be kept.
@@ -192,16 +192,38 @@ bool Photo_shoot::drawPhotoFile() {
         visit();
     }
     target->end();
-    if (!target->saveToFile(kPhotoFile, true)) {
+    // Encoded and written on the PNG writer's worker; Create_Photo_Layer waits for it. An
+    // earlier photo's write (long done by now) is finished first, its failure logged.
+    finishPhotoWrite();
+    photoWrite_ = target->saveToFileLater(kPhotoFile, true);
+    if (!photoWrite_) {
         VE_LOGE(kTag, "the photo could not be saved as %s; nothing shown", kPhotoFile);
         return false;
     }
     return true;
 }
 
+bool Photo_shoot::finishPhotoWrite() {
+    if (!photoWrite_)
+        return true;
+    const bool written = photoWrite_->wait();
+    photoWrite_.reset();
+    if (!written)
+        VE_LOGE(kTag, "the photo could not be saved as %s; nothing shown", kPhotoFile);
+    return written;
+}
+
+void Photo_shoot::onExit() {
+    // A photo still being written is finished with its scene, its failure logged as here.
+    finishPhotoWrite();
+    SceneFrame::onExit();
+}
+
 void Photo_shoot::Create_Photo_Layer() {
     const DesignFactors f = designFactors();
     const std::string path = photoPath();
+    if (!finishPhotoWrite())
+        return;
     // Read straight from the file (not through the cache, which may hold an earlier photo).
     std::optional<ve::Image> picture = ve::Image::decodePngFile(path);
     ve::Texture2D* texture = picture ? ve::Texture2D::createWithImage(*picture) : nullptr;

@@ -4,7 +4,10 @@
 // spinning in and out under falling particles. Left through the settings panel or the back key.
 #pragma once
 
+#include <memory>
 #include <string>
+
+#include "engine/render/PngWriteQueue.h"
 
 #include "game/services/SceneFrame.h"
 
@@ -50,8 +53,10 @@ public:
 
     void onTouchesBegan(const std::vector<ve::Touch*>& touches, ve::Event* event) override;
     void onKeyReleased(ve::EventKeyboard::KeyCode code, ve::Event* event) override;
+    void onExit() override;
 
-    // Shows the photo just taken: reads "Drawing_Photo_1.png" back, spins it in inside its frame
+    // Shows the photo just taken: waits for its write to finish (a failed write is logged and
+    // nothing is shown), reads "Drawing_Photo_1.png" back, spins it in inside its frame
     // (-725 degrees, to 0.9 in 1 s), lets one of the two photo emitters fall for 3 s, spins it
     // away (-720 degrees, to 0 in 1 s) and removes it; input is off for 8 s. A photo that cannot
     // be read back is logged and nothing is shown (input comes back with the shot's gate).
@@ -71,9 +76,12 @@ private:
     void changeBackdrop();
     // The camera button: the picture, the contest opened, the photo shown half a second later.
     void takePhoto();
-    // Draws the scene without its controls into a 640 x 1136 target and saves it with alpha.
-    // False (logged) when the target cannot be made or the file cannot be written.
+    // Draws the scene without its controls into a 640 x 1136 target and queues it to be saved
+    // with alpha (written on the PNG writer's worker). False (logged) when the target cannot be
+    // made or read back.
     bool drawPhotoFile();
+    // Waits for the photo's write, if one is pending; false (logged) when it failed.
+    bool finishPhotoWrite();
 
     SettingPanel* settingPanel_ = nullptr;
     ve::Sprite* backdrop_ = nullptr;
@@ -84,4 +92,6 @@ private:
     ve::ParticleSystem* photoParticles_ = nullptr;
     // Shown number 1..8; after 8 it holds 0 so the next tap shows 1.
     int backdropNumber_ = 1;
+    // The latest photo's write until it is waited for.
+    std::shared_ptr<ve::PngWriteQueue::Write> photoWrite_;
 };

@@ -17,6 +17,7 @@
 #include "engine/core/Director.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Image.h"
+#include "engine/render/PngWriteQueue.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/widgets/ParticleSystem.h"
@@ -78,7 +79,9 @@ protected:
                 found.push_back(p);
         return found;
     }
+    // The photo file as a reader finds it once its write (on the PNG writer's worker) is done.
     std::optional<ve::Image> photo() const {
+        ve::PngWriteQueue::instance().waitFor(Photo_shoot::photoPath());
         return ve::Image::decodePngFile(Photo_shoot::photoPath());
     }
     // The backdrop file as the art set holds it.
@@ -347,6 +350,7 @@ TEST_P(PhotoUnderABanner, IsTakenAtFullScaleAndTheSceneKeepsItsScale) {
     h.tapNode(h.findImage(Photo_shoot::kCameraButtonImage));
     EXPECT_FLOAT_EQ(h.scene()->getScaleY(), c.sceneScaleY);
     EXPECT_FLOAT_EQ(h.scene()->getScaleX(), 1.0f);
+    ve::PngWriteQueue::instance().waitFor(Photo_shoot::photoPath());
     std::optional<ve::Image> picture = ve::Image::decodePngFile(Photo_shoot::photoPath());
     ASSERT_TRUE(picture);
     if (!drawing)
@@ -375,9 +379,12 @@ TEST_F(PhotoShoot, AnUnsavablePhotoIsLoggedNothingSpinsInAndInputComesBack) {
     h.expectErrorLog("cannot write");
     h.expectErrorLog("could not be saved");
     h.tap(kCameraButton);
-    EXPECT_TRUE(h.logged("could not be saved")) << "the failure is logged";
     EXPECT_EQ(phase5(), 1) << "the contest opens all the same";
+    // The write fails on the PNG writer's worker; the failure is logged where the photo
+    // would have been shown.
     h.advance(Photo_shoot::kPhotoDelay + 0.2f);
+    EXPECT_TRUE(h.logged("cannot write")) << "the write's own failure is logged";
+    EXPECT_EQ(h.countLogs("could not be saved"), 1u) << "the failure is logged once";
     EXPECT_EQ(photoLayer(), nullptr) << "no empty frame spins in";
     EXPECT_TRUE(emitters().empty());
     // Input is back after the shot's half second, and the next photo works.
@@ -395,6 +402,7 @@ TEST_F(PhotoShoot, AnUnsavablePhotoIsLoggedNothingSpinsInAndInputComesBack) {
 
 TEST_F(PhotoShoot, APhotoThatCannotBeReadBackIsLoggedAndNothingSpinsIn) {
     h.tap(kCameraButton);
+    ve::PngWriteQueue::instance().waitFor(Photo_shoot::photoPath());
     ASSERT_TRUE(fs::exists(Photo_shoot::photoPath()));
     fs::remove(Photo_shoot::photoPath());  // gone before it is shown
     h.expectErrorLog("could not be read back");
@@ -411,6 +419,7 @@ TEST_F(PhotoShoot, APhotoThatCannotBeReadBackIsLoggedAndNothingSpinsIn) {
     // A corrupt file is refused the same way.
     h.advance(kAfterGate);
     h.tap(kCameraButton);
+    ve::PngWriteQueue::instance().waitFor(Photo_shoot::photoPath());
     std::ofstream(Photo_shoot::photoPath(), std::ios::binary | std::ios::trunc) << "not a png";
     h.advance(Photo_shoot::kPhotoDelay + 0.1f);
     EXPECT_EQ(photoLayer(), nullptr);
