@@ -45,6 +45,10 @@ std::unique_ptr<FrameOutput> FrameOutput::createHeadless(bool whenFirstNeeded) {
         VE_LOGW("velvet", "headless drawing could not be set up; drawing is off");
         output.reset(new FrameOutput());
     }
+    // Every frame will be drawn: the driver's shader compiles go before the first one. (Made
+    // when first needed, the context is made for a read-back, which warming would only delay.)
+    if (output->renderer_)
+        output->renderer_->warmUp();
     return output;  // without a surface: drawing off (HeadlessSurface logged why)
 }
 
@@ -89,6 +93,7 @@ std::unique_ptr<FrameOutput> FrameOutput::createWindow(const std::string& title,
     output->windowed_ = true;
     if (!output->setUp())
         return nullptr;
+    output->renderer_->warmUp();
     return output;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/render/GLSurface.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/ProgramState.h"
+#include "engine/render/RenderTarget.h"
 #include "engine/render/Texture2D.h"
 
 namespace ve {
@@ -29,6 +30,40 @@ std::unique_ptr<GLRenderer> GLRenderer::create() {
     if (!renderer->init())
         return nullptr;
     return renderer;
+}
+
+void GLRenderer::warmUp() {
+    RefPtr<RenderTarget> target = RenderTarget::create(8, 2);
+    // A partly transparent image, so its draws blend as the blend asks (an opaque one may be
+    // drawn unblended whatever the blend).
+    Image image(2, 2, Color4B(255, 255, 255, 255));
+    image.setPixel(0, 0, Color4B(0, 0, 0, 0));
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(image);
+    if (!target || !texture)
+        return;
+    const BlendFunc blends[] = {BlendFunc::DISABLED, BlendFunc::ALPHA_PREMULTIPLIED,
+                                BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ADDITIVE};
+    target->setProjectionRect(Rect(0, 0, 8, 2));
+    FrameRecord* record = record_;
+    record_ = nullptr;
+    const Stats frameStats = frameStats_, passStats = passStats_;
+    beginTarget(target.get());
+    float x = 0;
+    for (const BlendFunc& blend : blends) {
+        // Side by side, so none covers another and fill culling keeps them all.
+        Quad quad;
+        quad.bl = {x, 0, 0, 0};
+        quad.br = {x + 2, 0, 1, 0};
+        quad.tl = {x, 2, 0, 1};
+        quad.tr = {x + 2, 2, 1, 1};
+        addQuad(0, quad, texture.get(), nullptr, blend);
+        x += 2;
+    }
+    endTarget();
+    glFinish();
+    record_ = record;
+    frameStats_ = frameStats;
+    passStats_ = passStats;
 }
 
 bool GLRenderer::init() {

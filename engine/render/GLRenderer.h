@@ -68,6 +68,10 @@ public:
     // Fill culling of every pass (RenderQueue::setFillCulling), on by default; off draws
     // every quad as submitted (the same pixels, for tests and benchmarks).
     void setFillCulling(bool on) { fillCulling_ = on; }
+    // Draws one tiny offscreen pass with each common blend and waits for it: drivers that
+    // compile a shader variant at its first draw (llvmpipe: several ms each) do so now, at
+    // start-up, instead of inside the first frame. Leaves the frame target as it was.
+    void warmUp();
 
 private:
     GLRenderer() = default;

@@ -329,5 +329,24 @@ TEST_F(GLRendererTest, BuiltInProgramsComeFromTheCacheByName) {
     EXPECT_EQ(a->getUniformLocation("u_nothing"), -1);
 }
 
+TEST_F(GLRendererTest, WarmingUpLeavesTheFrameItsStatsAndTheNextFrameAsTheyWere) {
+    auto drawFrame = [&] {
+        renderer_->beginFrame();
+        renderer_->addQuad(0, rectQuad(0, 0, 64, 64, kRed), nullptr, nullptr, {});
+        renderer_->addQuad(1, rectQuad(8, 8, 16, 16, premul(0, 255, 0, 128)), nullptr, nullptr,
+                           BlendFunc::ALPHA_PREMULTIPLIED);
+        renderer_->endFrame();
+    };
+    drawFrame();
+    const Image before = frame();
+    const GLRenderer::Stats stats = renderer_->lastFrameStats();
+    renderer_->warmUp();
+    EXPECT_EQ(frame().pixels, before.pixels);
+    EXPECT_EQ(renderer_->lastFrameStats().drawCalls, stats.drawCalls);
+    EXPECT_EQ(renderer_->lastFrameStats().quads, stats.quads);
+    drawFrame();
+    EXPECT_EQ(frame().pixels, before.pixels);
+}
+
 }  // namespace
 }  // namespace ve
