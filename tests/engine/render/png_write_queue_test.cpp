@@ -290,18 +290,23 @@ std::string exitTestPath() {
 }
 
 TEST(PngWriteQueueExit, PendingWritesLandWhenTheProcessExits) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const fs::path dir = fs::path(exitTestPath()).parent_path();
     fs::remove_all(dir);
     fs::create_directories(dir);
     const Image image = noise(900, 700, 3);
-    // The process's own queue, given a write, and exit at once.
-    EXPECT_EXIT(
-        {
-            PngWriteQueue::instance().write(image, exitTestPath());
-            std::exit(0);
-        },
-        ::testing::ExitedWithCode(0), "");
+    // The process's own queue, given a write, and exit at once. A forked child rather than a
+    // death test: gtest's re-run of the binary cannot exec under a user-mode emulator. No
+    // other test of this binary touches the process's queue, so the child starts it afresh.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PngWriteQueue::instance().write(image, exitTestPath());
+        std::exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(fileBytes(exitTestPath()), *image.encodePng());
     fs::remove_all(dir);
 }
