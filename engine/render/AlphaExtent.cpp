@@ -2,28 +2,49 @@
 #include "engine/render/AlphaExtent.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace ve {
 namespace {
+
+// Alpha is the top byte of each pixel read as a little-endian word; runs are checked 16 pixels
+// at a time without an early exit inside, which compilers turn into vector code.
+constexpr uint32_t kAlphaBits = 0xFF000000u;
+constexpr int kChunk = 16;
 
 struct AlphaView {
     const uint8_t* p;
     int w, h;
     uint8_t at(int x, int y) const { return p[(static_cast<size_t>(y) * w + x) * 4 + 3]; }
+    uint32_t word(int x, int y) const {
+        uint32_t v;
+        std::memcpy(&v, p + (static_cast<size_t>(y) * w + x) * 4, 4);
+        return v;
+    }
     bool rowClear(int y, int x0, int x1) const {
-        for (int x = x0; x < x1; ++x)
+        int x = x0;
+        for (; x + kChunk <= x1; x += kChunk) {
+            uint32_t any = 0;
+            for (int i = 0; i < kChunk; ++i)
+                any |= word(x + i, y);
+            if (any & kAlphaBits)
+                return false;
+        }
+        for (; x < x1; ++x)
             if (at(x, y) != 0)
                 return false;
         return true;
     }
     bool rowOpaque(int y, int x0, int x1) const {
-        for (int x = x0; x < x1; ++x)
-            if (at(x, y) != 255)
+        int x = x0;
+        for (; x + kChunk <= x1; x += kChunk) {
+            uint32_t all = kAlphaBits;
+            for (int i = 0; i < kChunk; ++i)
+                all &= word(x + i, y);
+            if ((all & kAlphaBits) != kAlphaBits)
                 return false;
-        return true;
-    }
-    bool columnOpaque(int x, int y0, int y1) const {
-        for (int y = y0; y < y1; ++y)
+        }
+        for (; x < x1; ++x)
             if (at(x, y) != 255)
                 return false;
         return true;
@@ -42,12 +63,18 @@ PixelRect findVisible(const AlphaView& a) {
     // Columns: each row read from both ends up to the bounds found so far.
     int x0 = a.w, x1 = 0;
     for (int y = y0; y < y1; ++y) {
-        for (int x = 0; x < x0; ++x)
+        int x = 0;
+        while (x + kChunk <= x0 && a.rowClear(y, x, x + kChunk))  // whole clear chunks first
+            x += kChunk;
+        for (; x < x0; ++x)
             if (a.at(x, y) != 0) {
                 x0 = x;
                 break;
             }
-        for (int x = a.w - 1; x >= x1; --x)
+        x = a.w;
+        while (x - kChunk >= x1 && a.rowClear(y, x - kChunk, x))
+            x -= kChunk;
+        for (--x; x >= x1; --x)
             if (a.at(x, y) != 0) {
                 x1 = x + 1;
                 break;
@@ -95,11 +122,19 @@ PixelRect growFromColumn(const AlphaView& a, int x) {
     }
     if (best1 <= best0)
         return {};
-    int x0 = x, x1 = x + 1;
-    while (x0 > 0 && a.columnOpaque(x0 - 1, best0, best1))
-        --x0;
-    while (x1 < a.w && a.columnOpaque(x1, best0, best1))
-        ++x1;
+    // Grown sideways while every column is opaque over [best0, best1): the same as the
+    // intersection of each of those rows' opaque run through x, read row by row.
+    int x0 = 0, x1 = a.w;
+    for (int y = best0; y < best1; ++y) {
+        int l = x;
+        while (l > x0 && a.at(l - 1, y) == 255)
+            --l;
+        int r = x + 1;
+        while (r < x1 && a.at(r, y) == 255)
+            ++r;
+        x0 = l;
+        x1 = r;
+    }
     return {x0, best0, x1, best1};
 }
 
@@ -115,6 +150,10 @@ AlphaExtent findAlphaExtent(const Image& image) {
     if (e.visible.empty())
         return e;
     PixelRect byRow = growFromRow(a, (e.visible.y0 + e.visible.y1) / 2);
+    if (byRow == e.visible) {  // nothing larger can be opaque
+        e.opaque = byRow;
+        return e;
+    }
     PixelRect byColumn = growFromColumn(a, (e.visible.x0 + e.visible.x1) / 2);
     e.opaque = byColumn.area() > byRow.area() ? byColumn : byRow;
     return e;
