@@ -238,10 +238,14 @@ TEST_F(PngWriteQueueTest, AKillMidWriteLeavesTheOldFileOrTheNewNeverATornOne) {
     ASSERT_GT(whole, 0);
     ASSERT_EQ(fileBytes(file), newBytes);
     int sawOld = 0, sawNew = 0;
-    constexpr int kKills = 12;
-    for (int i = 0; i < kKills; ++i) {
+    // Spread over the write, and two well after it: under load (or an emulator) a write can
+    // take longer than the one timed, and a kill after it must find the new file whole.
+    constexpr int kSpread = 12;
+    const double late[] = {3.0, 6.0};
+    for (int i = 0; i < kSpread + 2; ++i) {
         ASSERT_TRUE(before.savePng(file));
-        const double delay = whole * (0.3 + 0.8 * i / (kKills - 1));
+        const double delay =
+            whole * (i < kSpread ? 0.3 + 0.8 * i / (kSpread - 1) : late[i - kSpread]);
         inChild(after, file, delay);
         const std::vector<uint8_t> found = fileBytes(file);
         if (found == oldBytes) {
