@@ -34,6 +34,7 @@ vp_web_library(VE_XML INCLUDES include LIBS libpugixml.a)
 set(VP_EXCLUDE_SOURCES
   ${CMAKE_SOURCE_DIR}/engine/platform/SdlAudioBackend.cpp
   ${CMAKE_SOURCE_DIR}/engine/render/HeadlessSurface.cpp
+  ${CMAKE_SOURCE_DIR}/engine/render/ContextAhead.cpp
   ${CMAKE_SOURCE_DIR}/engine/render/WindowSurface.cpp
   ${CMAKE_SOURCE_DIR}/apps/velvet/WindowLoop.cpp)
 set(VP_DEFAULT_ASSETS /assets)

@@ -28,7 +28,16 @@ std::unique_ptr<FrameOutput> FrameOutput::createHeadless(bool whenFirstNeeded) {
         FrameOutput* self = output.get();
         output->deferred_ = std::make_unique<ve::DeferredRenderer>(
             [self]() -> ve::Renderer* {
+#ifndef __EMSCRIPTEN__
+                if (self->ahead_) {
+                    self->surface_ = self->ahead_->take();
+                    self->ahead_.reset();
+                } else {
+                    self->surface_ = ve::HeadlessSurface::create(kWidth, kHeight);
+                }
+#else
                 self->surface_ = ve::HeadlessSurface::create(kWidth, kHeight);
+#endif
                 if (self->surface_ && !self->setUp()) {
                     VE_LOGW("velvet", "headless drawing could not be set up; drawing is off");
                     self->renderer_.reset();
@@ -38,6 +47,10 @@ std::unique_ptr<FrameOutput> FrameOutput::createHeadless(bool whenFirstNeeded) {
                 return self->renderer_.get();
             },
             ve::Rect(0, 0, kWidth, kHeight));
+#ifndef __EMSCRIPTEN__
+        output->deferred_->setOnFirstKept(
+            [self]() { self->ahead_ = ve::ContextAhead::start(kWidth, kHeight); });
+#endif
         return output;
     }
     output->surface_ = ve::HeadlessSurface::create(kWidth, kHeight);
@@ -103,6 +116,14 @@ ve::Renderer* FrameOutput::renderer() const {
     return renderer_.get();
 }
 
+bool FrameOutput::isContextAhead() const {
+#ifndef __EMSCRIPTEN__
+    return ahead_ != nullptr;
+#else
+    return false;
+#endif
+}
+
 bool FrameOutput::isDrawing() const {
     return deferred_ ? deferred_->canDraw() : renderer_ != nullptr;
 }
@@ -110,6 +131,9 @@ bool FrameOutput::isDrawing() const {
 FrameOutput::~FrameOutput() {
     // GL objects go while their context still exists; what waited for it goes first.
     deferred_.reset();
+#ifndef __EMSCRIPTEN__
+    ahead_.reset();
+#endif
     renderer_.reset();
     frame_.reset();
     surface_.reset();

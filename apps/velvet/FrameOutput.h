@@ -3,7 +3,8 @@
 // views); the runner's overlay is composed on top of it when the frame is shown in a window
 // (scaled to fit) and when a screenshot is taken. Headless, the context is an EGL surfaceless
 // one, made at once or when a frame or a read-back first needs it (the game's render textures
-// keep what is drawn into them until then); where none can be made drawing is off. Windowed, it
+// keep what is drawn into them until then, and the first of them starts making it on a worker);
+// where none can be made drawing is off. Windowed, it
 // is an SDL2 window's.
 #pragma once
 
@@ -12,6 +13,9 @@
 
 #include "engine/base/Ref.h"
 #include "engine/render/DeferredRenderer.h"
+#ifndef __EMSCRIPTEN__
+#include "engine/render/ContextAhead.h"
+#endif
 #include "engine/render/GLRenderer.h"
 #include "engine/render/RenderTarget.h"
 
@@ -59,6 +63,8 @@ public:
     bool isDrawing() const;
     // The context is made (always, unless made when first needed).
     bool isContextMade() const { return renderer_ != nullptr; }
+    // Made when first needed: a context is being prepared on a worker, not taken yet.
+    bool isContextAhead() const;
     // Null when headless.
     SDL_Window* window() const;
 
@@ -74,6 +80,11 @@ private:
     // Draws the game's frame and the overlay into a framebuffer of w x h pixels.
     void compose(uint32_t framebuffer, int w, int h, ve::Node* overlay);
 
+#ifndef __EMSCRIPTEN__
+    // Headless, made when first needed: the context prepared on a worker once the game keeps
+    // work for a render target (whose read-back would otherwise wait for it on this thread).
+    std::unique_ptr<ve::ContextAhead> ahead_;
+#endif
     std::unique_ptr<ve::GLSurface> surface_;
     bool windowed_ = false;
     ve::RefPtr<ve::RenderTarget> frame_;  // what the game draws

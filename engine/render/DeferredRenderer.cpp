@@ -130,6 +130,11 @@ void DeferredRenderer::replay(Command& c) {
 
 void DeferredRenderer::keep(Work work) {
     kept_.push_back(std::move(work));
+    if (onFirstKept_) {
+        std::function<void()> prepare = std::move(onFirstKept_);
+        onFirstKept_ = nullptr;
+        prepare();
+    }
     if (kept_.size() >= pruneAt_) {
         dropUnreachable();
         pruneAt_ = std::max<size_t>(64, kept_.size() * 2);

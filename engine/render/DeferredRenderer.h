@@ -33,6 +33,9 @@ public:
     // `frameWorld` is what the made renderer's frame will show (its design rectangle), so
     // drawing skips what lies outside it as the made renderer would.
     DeferredRenderer(Maker maker, const Rect& frameWorld);
+    // Called once, the first time render-target work is kept: a read-back may follow, so a
+    // maker that can prepare its context ahead (on another thread) starts now.
+    void setOnFirstKept(std::function<void()> prepare) { onFirstKept_ = std::move(prepare); }
     ~DeferredRenderer() override;
     DeferredRenderer(const DeferredRenderer&) = delete;
     DeferredRenderer& operator=(const DeferredRenderer&) = delete;
@@ -102,6 +105,7 @@ private:
     void replay(Command& command);
 
     Maker maker_;
+    std::function<void()> onFirstKept_;
     Rect frameWorld_;
     Phase phase_ = Phase::Waiting;
     Renderer* real_ = nullptr;

@@ -29,7 +29,7 @@ std::string infoLog(GLuint object, bool isProgram) {
     return std::string(text.data());
 }
 
-GLuint compile(GLenum type, const std::string& source) {
+GLuint compile(GLenum type, const std::string& source, std::string* error) {
     GLuint shader = glCreateShader(type);
     const char* text = source.c_str();
     glShaderSource(shader, 1, &text, nullptr);
@@ -37,8 +37,10 @@ GLuint compile(GLenum type, const std::string& source) {
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (!ok) {
-        VE_LOGE("shader", "%s shader does not compile: %s",
-                type == GL_VERTEX_SHADER ? "vertex" : "fragment", infoLog(shader, false).c_str());
+        if (error) {
+            *error = std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                     " shader does not compile: " + infoLog(shader, false);
+        }
         glDeleteShader(shader);
         return 0;
     }
@@ -78,20 +80,14 @@ uint32_t GLProgram::getName() const {
     return isReady() ? name_ : 0;
 }
 
-bool GLProgram::build() {
-    uint64_t context = GLSurface::currentContextId();
-    if (context == 0 || failedContextId_ == context)
-        return false;
-    uniforms_.clear();
-    held_.clear();
-    name_ = 0;
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource_);
-    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource_) : 0;
+uint32_t GLProgram::link(const std::string& vertexSource, const std::string& fragmentSource,
+                         std::string* error) {
+    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
+    GLuint fs = vs ? compile(GL_FRAGMENT_SHADER, fragmentSource, error) : 0;
     if (!vs || !fs) {
         if (vs)
             glDeleteShader(vs);
-        failedContextId_ = context;
-        return false;
+        return 0;
     }
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
@@ -105,15 +101,12 @@ bool GLProgram::build() {
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
-        VE_LOGE("shader", "program does not link: %s", infoLog(program, true).c_str());
+        if (error)
+            *error = "program does not link: " + infoLog(program, true);
         glDeleteProgram(program);
-        failedContextId_ = context;
-        return false;
+        return 0;
     }
-    name_ = program;
-    contextId_ = context;
-    ++buildCount_;
-    usesMvp_ = glGetUniformLocation(program, kUniformMVPMatrix) >= 0;
+    // Every sampler of ours reads texture unit 0.
     GLint sampler = glGetUniformLocation(program, kUniformTexture);
     if (sampler >= 0) {
         GLint previous = 0;
@@ -122,6 +115,38 @@ bool GLProgram::build() {
         glUniform1i(sampler, 0);
         glUseProgram(static_cast<GLuint>(previous));
     }
+    return program;
+}
+
+bool GLProgram::build() {
+    uint64_t context = GLSurface::currentContextId();
+    if (context == 0 || failedContextId_ == context)
+        return false;
+    std::string error;
+    GLuint program = link(vertexSource_, fragmentSource_, &error);
+    if (program == 0) {
+        VE_LOGE("shader", "%s", error.c_str());
+        uniforms_.clear();
+        held_.clear();
+        name_ = 0;
+        failedContextId_ = context;
+        return false;
+    }
+    return adoptLinked(program);
+}
+
+bool GLProgram::adoptLinked(uint32_t program) {
+    uint64_t context = GLSurface::currentContextId();
+    if (context == 0 || program == 0)
+        return false;
+    if (isReady())
+        glDeleteProgram(name_);  // replaced, in this context
+    uniforms_.clear();
+    held_.clear();
+    name_ = program;
+    contextId_ = context;
+    ++buildCount_;
+    usesMvp_ = glGetUniformLocation(program, kUniformMVPMatrix) >= 0;
     return true;
 }
 

@@ -29,6 +29,15 @@ public:
                                         const std::string& fragmentSource);
     ~GLProgram() override;
 
+    // Compiles and links sources in the context current on the calling thread, any thread,
+    // with the engine's attribute locations and the sampler on texture unit 0; touches nothing
+    // else and logs nothing. 0 on failure, with the reason in `error` (when given).
+    static uint32_t link(const std::string& vertexSource, const std::string& fragmentSource,
+                         std::string* error);
+    // Takes a program that link() made from this program's sources in the current context (on
+    // this or another thread) as its build there; false without a current context.
+    bool adoptLinked(uint32_t program);
+
     // Builds it in the current context if needed and makes it the current program.
     bool use();
     // Built and linked in the current context.

@@ -5,6 +5,7 @@
 #include <EGL/eglext.h>
 
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include "engine/base/Log.h"
@@ -13,8 +14,11 @@
 namespace ve {
 namespace {
 
-// The surfaceless display is shared by every headless surface and terminated with the last.
-int gDisplayUsers = 0;
+// The surfaceless display is shared by every headless surface (and a context being made ahead
+// on a worker) and terminated with the last; the lock keeps eglInitialize and eglTerminate of
+// different threads apart.
+std::mutex gDisplayMutex;
+int gDisplayUsers = 0;  // guarded by gDisplayMutex
 
 bool hasExtension(const char* list, const char* name) {
     if (!list)
@@ -54,36 +58,40 @@ EGLDisplay openSurfacelessDisplay(std::string& why) {
 
 }  // namespace
 
-std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int width, int height) {
-    if (GLSurface::drawingForcedOff())
-        return nullptr;
-    std::string why;
+std::optional<HeadlessSurface::Parts> HeadlessSurface::makeParts(int width, int height,
+                                                                 std::string& why) {
+    if (GLSurface::drawingForcedOff()) {
+        why = "VE_DRAWING=off";
+        return std::nullopt;
+    }
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
     bool initialized = false;
-    std::unique_ptr<HeadlessSurface> surface;
 
-    auto fail = [&](const std::string& reason) {
+    auto fail = [&](const std::string& reason) -> std::optional<Parts> {
         if (context != EGL_NO_CONTEXT) {
             eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(display, context);
         }
-        if (initialized && --gDisplayUsers == 0)
-            eglTerminate(display);
-        VE_LOGW("gl", "no headless GL context: %s; drawing is off", reason.c_str());
-        return nullptr;
+        if (initialized)
+            releaseDisplay(display);
+        why = reason;
+        return std::nullopt;
     };
 
     if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide)
         return fail("bad frame size " + std::to_string(width) + "x" + std::to_string(height));
-    display = openSurfacelessDisplay(why);
-    if (display == EGL_NO_DISPLAY)
-        return fail(why);
-    EGLint major = 0, minor = 0;
-    if (!eglInitialize(display, &major, &minor))
-        return fail(eglErrorText("eglInitialize"));
-    initialized = true;
-    ++gDisplayUsers;
+    {
+        std::lock_guard<std::mutex> lock(gDisplayMutex);
+        display = openSurfacelessDisplay(why);
+        if (display == EGL_NO_DISPLAY)
+            return fail(why);
+        EGLint major = 0, minor = 0;
+        if (!eglInitialize(display, &major, &minor))
+            return fail(eglErrorText("eglInitialize"));
+        initialized = true;
+        ++gDisplayUsers;
+    }
     const char* displayExt = eglQueryString(display, EGL_EXTENSIONS);
     if (!hasExtension(displayExt, "EGL_KHR_surfaceless_context"))
         return fail("EGL_KHR_surfaceless_context is missing");
@@ -127,21 +135,58 @@ std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int width, int height) 
     glViewport(0, 0, width, height);
     glClearColor(0, 0, 0, 0);
     glClear(GL_COLOR_BUFFER_BIT);
+    return Parts{display, context, fbo, texture, width, height};
+}
 
-    surface.reset(new HeadlessSurface());
-    surface->display_ = display;
-    surface->context_ = context;
-    surface->framebuffer_ = fbo;
-    surface->colorTexture_ = texture;
-    surface->width_ = width;
-    surface->height_ = height;
-    surface->markCurrent();
+void HeadlessSurface::releaseParts(const Parts& parts) {
+    // Current on no thread: its frame target and programs go with it, and whatever context is
+    // current here stays so.
+    eglDestroyContext(parts.display, parts.context);
+    releaseDisplay(parts.display);
+}
+
+void HeadlessSurface::releaseDisplay(void* display) {
+    std::lock_guard<std::mutex> lock(gDisplayMutex);
+    if (--gDisplayUsers == 0) {
+        eglTerminate(display);
+        eglReleaseThread();
+    }
+}
+
+std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int width, int height) {
+    if (GLSurface::drawingForcedOff())
+        return nullptr;
+    std::string why;
+    std::optional<Parts> parts = makeParts(width, height, why);
+    if (!parts) {
+        VE_LOGW("gl", "no headless GL context: %s; drawing is off", why.c_str());
+        return nullptr;
+    }
+    return adopt(*parts);
+}
+
+std::unique_ptr<HeadlessSurface> HeadlessSurface::adopt(const Parts& parts) {
+    std::unique_ptr<HeadlessSurface> surface(new HeadlessSurface());
+    surface->display_ = parts.display;
+    surface->context_ = parts.context;
+    surface->framebuffer_ = parts.framebuffer;
+    surface->colorTexture_ = parts.colorTexture;
+    surface->width_ = parts.width;
+    surface->height_ = parts.height;
+    if (!surface->makeCurrent()) {
+        // Not current here: the context goes, and with it the frame target.
+        surface->context_ = nullptr;
+        releaseParts(parts);
+        return nullptr;
+    }
     VE_LOGI("gl", "headless GL: %s, %s, %dx%d", glGetString(GL_RENDERER), glGetString(GL_VERSION),
-            width, height);
+            parts.width, parts.height);
     return surface;
 }
 
 HeadlessSurface::~HeadlessSurface() {
+    if (!context_)
+        return;
     GLSurface* previous = current();
     if (eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
         glDeleteFramebuffers(1, &framebuffer_);
@@ -150,12 +195,9 @@ HeadlessSurface::~HeadlessSurface() {
     releaseCurrent();
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
-    if (--gDisplayUsers == 0) {
-        eglTerminate(display_);
-        eglReleaseThread();
-    } else if (previous && previous != this) {
+    releaseDisplay(display_);
+    if (previous && previous != this)
         previous->makeCurrent();
-    }
 }
 
 bool HeadlessSurface::makeCurrent() {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "engine/render/GLSurface.h"
 
@@ -16,6 +18,25 @@ public:
     static std::unique_ptr<HeadlessSurface> create(int width, int height);
     ~HeadlessSurface() override;
 
+    // What create makes, in two steps that may run on different threads (ContextAhead): the
+    // context with its frame target, made and left current on the calling thread, logging
+    // nothing (nullopt and `why` when it cannot be made); then, once the maker's thread has
+    // released it (eglMakeCurrent with no context), adopted by the thread that draws, where it
+    // is made current and the usual log line is written (null when it cannot be made current
+    // there; the parts are released then).
+    struct Parts {
+        void* display = nullptr;
+        void* context = nullptr;
+        uint32_t framebuffer = 0;
+        uint32_t colorTexture = 0;
+        int width = 0;
+        int height = 0;
+    };
+    static std::optional<Parts> makeParts(int width, int height, std::string& why);
+    static std::unique_ptr<HeadlessSurface> adopt(const Parts& parts);
+    // Destroys parts never adopted, current on no thread.
+    static void releaseParts(const Parts& parts);
+
     bool makeCurrent() override;
     void present() override;
     int width() const override { return width_; }
@@ -24,6 +45,7 @@ public:
 
 private:
     HeadlessSurface() = default;
+    static void releaseDisplay(void* display);
     void* display_ = nullptr;
     void* context_ = nullptr;
     uint32_t framebuffer_ = 0;

@@ -1,6 +1,7 @@
 // The renderer that makes its GL context when first needed: no context until a frame or a
 // read-back asks for one; what was drawn into a render target before reads back exactly the
-// pixels of the same drawing with a context all along (file images waiting for their pixels,
+// pixels of the same drawing with a context all along, also when the context was made ahead
+// on a worker (file images waiting for their pixels,
 // images given without a context, images the cache let go, erasing, tint, scissor, clears,
 // projections); clears drop
 // what they cover, and work into targets nobody holds goes; passes that cannot wait make the
@@ -13,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/ContextAhead.h"
 #include "engine/render/DeferredRenderer.h"
 #include "engine/render/GLRenderer.h"
 #include "engine/render/GLSurface.h"
@@ -29,28 +31,38 @@ using test::rectQuad;
 
 constexpr int kSize = 64;
 
-// A context made on request, with the renderer that draws in it.
+// A context made on request, with the renderer that draws in it; `ahead`: prepared on a worker
+// from the first work kept for a render target (ContextAhead), and taken on request.
 struct Lazy {
+    std::unique_ptr<ContextAhead> ahead;
+    int aheadStarts = 0;
     std::unique_ptr<HeadlessSurface> surface;
     std::unique_ptr<GLRenderer> gl;
     int made = 0;
     std::unique_ptr<DeferredRenderer> renderer;
 
-    Lazy() {
+    explicit Lazy(bool makeAhead = false) {
         renderer = std::make_unique<DeferredRenderer>(
             [this]() -> Renderer* {
                 ++made;
-                surface = HeadlessSurface::create(kSize, kSize);
+                surface = ahead ? ahead->take() : HeadlessSurface::create(kSize, kSize);
                 if (surface)
                     gl = GLRenderer::create();
                 return gl.get();
             },
             Rect(0, 0, kSize, kSize));
+        if (makeAhead) {
+            renderer->setOnFirstKept([this] {
+                ++aheadStarts;
+                ahead = ContextAhead::start(kSize, kSize);
+            });
+        }
     }
     ~Lazy() {
         // Kept work and the cache's textures go while their context is current.
         AutoreleasePool::instance().drain();
         renderer.reset();
+        ahead.reset();
         TextureCache::instance().removeAllTextures();
         gl.reset();
         surface.reset();
@@ -181,21 +193,28 @@ TEST_P(DeferredRendererCase, ReadsBackThePixelsOfTheSameDrawingWithAContextAllAl
         drawn = drawn || byte != 0;
     ASSERT_TRUE(drawn) << "the case draws something";
 
-    ASSERT_EQ(GLSurface::current(), nullptr);
-    Lazy lazy;
-    RefPtr<RenderTarget> target = RenderTarget::create(32, 32);
-    GetParam().draw(*lazy.renderer, *target, images_);
-    EXPECT_EQ(lazy.made, 0) << "drawing into a target waits for the context";
-    EXPECT_GT(lazy.renderer->keptWork(), 0u);
-    // The cache lets the images go (a scene left): the kept work still has them from their files.
-    AutoreleasePool::instance().drain();
-    TextureCache::instance().removeAllTextures();
-    std::optional<Image> deferred = target->readPixels();
-    EXPECT_EQ(lazy.made, 1) << "the read-back made the context";
-    EXPECT_EQ(lazy.renderer->keptWork(), 0u);
-    ASSERT_TRUE(deferred);
-    EXPECT_TRUE(deferred->pixels == eager->pixels) << "the pixels differ";
-    target.reset();
+    // The context made on request on this thread, or ahead on a worker and taken on request.
+    for (bool ahead : {false, true}) {
+        SCOPED_TRACE(ahead ? "made ahead" : "made on request");
+        ASSERT_EQ(GLSurface::current(), nullptr);
+        Lazy lazy(ahead);
+        RefPtr<RenderTarget> target = RenderTarget::create(32, 32);
+        GetParam().draw(*lazy.renderer, *target, images_);
+        EXPECT_EQ(lazy.made, 0) << "drawing into a target waits for the context";
+        EXPECT_GT(lazy.renderer->keptWork(), 0u);
+        EXPECT_EQ(lazy.aheadStarts, ahead ? 1 : 0) << "the first kept work starts the worker";
+        EXPECT_EQ(GLSurface::current(), nullptr) << "a context made ahead is current nowhere";
+        // The cache lets the images go (a scene left): the kept work still has them from their
+        // files.
+        AutoreleasePool::instance().drain();
+        TextureCache::instance().removeAllTextures();
+        std::optional<Image> deferred = target->readPixels();
+        EXPECT_EQ(lazy.made, 1) << "the read-back made the context";
+        EXPECT_EQ(lazy.renderer->keptWork(), 0u);
+        ASSERT_TRUE(deferred);
+        EXPECT_TRUE(deferred->pixels == eager->pixels) << "the pixels differ";
+        target.reset();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Drawings, DeferredRendererCase, ::testing::ValuesIn(kCases),

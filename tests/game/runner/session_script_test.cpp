@@ -568,8 +568,9 @@ TEST_F(SessionScript, AScreenshotRightAfterATouchShowsWhatTheTouchChanged) {
 }
 
 // Headless, the GL context waits for the first frame or read-back that needs it: a play with
-// no screenshot makes none, though the spa's face is painted into a render texture on the way;
-// the first screenshot makes it.
+// no screenshot draws nothing and has no context current, though the spa's face is painted
+// into a render texture on the way (which starts preparing one on a worker, for a read-back
+// that may follow); the first screenshot takes it.
 TEST_F(SessionScript, AHeadlessPlayWithoutScreenshotsMakesNoGLContext) {
     start(/*drawing=*/true);
     if (!session_->output() || !session_->output()->isDrawing())
@@ -583,6 +584,7 @@ TEST_F(SessionScript, AHeadlessPlayWithoutScreenshotsMakesNoGLContext) {
     Result r = run(script);
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(session_->output()->isContextMade());
+    EXPECT_TRUE(session_->output()->isContextAhead());
     EXPECT_EQ(ve::GLSurface::current(), nullptr);
     EXPECT_EQ(ve::Director::getInstance()->getDrawnFrames(), drawnBefore);
 
@@ -592,6 +594,7 @@ TEST_F(SessionScript, AHeadlessPlayWithoutScreenshotsMakesNoGLContext) {
         GTEST_SKIP() << "no headless GL here: " << r.err;
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(session_->output()->isContextMade());
+    EXPECT_FALSE(session_->output()->isContextAhead());
     EXPECT_NE(ve::GLSurface::current(), nullptr);
     EXPECT_TRUE(ve::readPngSize(shot).has_value());
 }
