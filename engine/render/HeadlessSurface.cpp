@@ -14,11 +14,11 @@
 namespace ve {
 namespace {
 
-// The surfaceless display is shared by every headless surface (and a context being made ahead
-// on a worker) and terminated with the last; the lock keeps eglInitialize and eglTerminate of
-// different threads apart.
+// The surfaceless display, opened and initialised by the first surface (or the first context
+// made ahead on a worker) and kept for the process: initialising it loads the driver and starts
+// its threads, tens of ms that every later context would otherwise pay again.
 std::mutex gDisplayMutex;
-int gDisplayUsers = 0;  // guarded by gDisplayMutex
+EGLDisplay gDisplay = EGL_NO_DISPLAY;  // guarded by gDisplayMutex
 
 bool hasExtension(const char* list, const char* name) {
     if (!list)
@@ -56,6 +56,22 @@ EGLDisplay openSurfacelessDisplay(std::string& why) {
     return display;
 }
 
+EGLDisplay sharedDisplay(std::string& why) {
+    std::lock_guard<std::mutex> lock(gDisplayMutex);
+    if (gDisplay != EGL_NO_DISPLAY)
+        return gDisplay;
+    EGLDisplay display = openSurfacelessDisplay(why);
+    if (display == EGL_NO_DISPLAY)
+        return display;
+    EGLint major = 0, minor = 0;
+    if (!eglInitialize(display, &major, &minor)) {
+        why = eglErrorText("eglInitialize");
+        return EGL_NO_DISPLAY;
+    }
+    gDisplay = display;
+    return display;
+}
+
 }  // namespace
 
 std::optional<HeadlessSurface::Parts> HeadlessSurface::makeParts(int width, int height,
@@ -66,32 +82,21 @@ std::optional<HeadlessSurface::Parts> HeadlessSurface::makeParts(int width, int 
     }
     EGLDisplay display = EGL_NO_DISPLAY;
     EGLContext context = EGL_NO_CONTEXT;
-    bool initialized = false;
 
     auto fail = [&](const std::string& reason) -> std::optional<Parts> {
         if (context != EGL_NO_CONTEXT) {
             eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             eglDestroyContext(display, context);
         }
-        if (initialized)
-            releaseDisplay(display);
         why = reason;
         return std::nullopt;
     };
 
     if (width <= 0 || height <= 0 || width > Image::kMaxSide || height > Image::kMaxSide)
         return fail("bad frame size " + std::to_string(width) + "x" + std::to_string(height));
-    {
-        std::lock_guard<std::mutex> lock(gDisplayMutex);
-        display = openSurfacelessDisplay(why);
-        if (display == EGL_NO_DISPLAY)
-            return fail(why);
-        EGLint major = 0, minor = 0;
-        if (!eglInitialize(display, &major, &minor))
-            return fail(eglErrorText("eglInitialize"));
-        initialized = true;
-        ++gDisplayUsers;
-    }
+    display = sharedDisplay(why);
+    if (display == EGL_NO_DISPLAY)
+        return fail(why);
     const char* displayExt = eglQueryString(display, EGL_EXTENSIONS);
     if (!hasExtension(displayExt, "EGL_KHR_surfaceless_context"))
         return fail("EGL_KHR_surfaceless_context is missing");
@@ -142,15 +147,6 @@ void HeadlessSurface::releaseParts(const Parts& parts) {
     // Current on no thread: its frame target and programs go with it, and whatever context is
     // current here stays so.
     eglDestroyContext(parts.display, parts.context);
-    releaseDisplay(parts.display);
-}
-
-void HeadlessSurface::releaseDisplay(void* display) {
-    std::lock_guard<std::mutex> lock(gDisplayMutex);
-    if (--gDisplayUsers == 0) {
-        eglTerminate(display);
-        eglReleaseThread();
-    }
 }
 
 std::unique_ptr<HeadlessSurface> HeadlessSurface::create(int width, int height) {
@@ -195,7 +191,6 @@ HeadlessSurface::~HeadlessSurface() {
     releaseCurrent();
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     eglDestroyContext(display_, context_);
-    releaseDisplay(display_);
     if (previous && previous != this)
         previous->makeCurrent();
 }

@@ -1,5 +1,6 @@
 // Headless GL: an EGL context on Mesa's surfaceless platform (no display needed; llvmpipe on
-// machines without a GPU) drawing into an offscreen framebuffer of the frame size.
+// machines without a GPU) drawing into an offscreen framebuffer of the frame size. The display
+// is initialised once, by the first context, and kept for the process.
 #pragma once
 
 #include <memory>
@@ -45,7 +46,6 @@ public:
 
 private:
     HeadlessSurface() = default;
-    static void releaseDisplay(void* display);
     void* display_ = nullptr;
     void* context_ = nullptr;
     uint32_t framebuffer_ = 0;
