@@ -187,7 +187,8 @@ private:
 // else what went wrong.
 std::string play(bool drawing, const std::function<void(velvet::Session&)>& afterFrame,
                  const std::function<bool()>& done) {
-    benchplay::FreshInstall install(drawing);
+    // Drawing, every frame is drawn (the headless default draws none, so none could be timed).
+    benchplay::FreshInstall install(drawing, /*drawEveryFrame=*/drawing);
     velvet::Session* session = install.session();
     if (!session)
         return install.error();
@@ -1060,6 +1061,10 @@ std::string measure(const std::vector<int>& wanted, std::vector<SceneFigures>& o
         },
         [&] { return frame + 1 >= lastFrame || !error.empty(); });
     counter.releaseKept();
+    for (int sc : wanted) {
+        if (error.empty() && !out[sc].measured)
+            error = std::string("the window of ") + kScenes[sc] + " was not measured";
+    }
     return error;
 }
 
