@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/GLHeaders.h"
 #include "engine/render/GLProgram.h"
+#include "engine/render/GLSurface.h"
 #include "engine/render/ProgramCache.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shaders.h"
@@ -175,7 +176,9 @@ std::unique_ptr<HeadlessSurface> ContextAhead::take() {
         return nullptr;
     taken_ = true;
     if (!parts_) {
-        VE_LOGW("gl", "no headless GL context: %s; drawing is off", why_.c_str());
+        // As HeadlessSurface::create: silent when drawing is forced off (said once already).
+        if (!GLSurface::drawingForcedOff())
+            VE_LOGW("gl", "no headless GL context: %s; drawing is off", why_.c_str());
         return nullptr;
     }
     // The cache's programs exist before the context is current, so they keep their sources

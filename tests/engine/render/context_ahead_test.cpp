@@ -1,6 +1,7 @@
 // A headless context made ahead on a worker: taken, it is current on the taking thread with the
 // built-in programs it linked in the program cache, and draws what a context made here draws;
-// one that cannot be made is logged when taken, as a context made here is; one never taken is
+// one that cannot be made is logged when taken, as a context made here is (and, as one made
+// here, not when drawing is forced off); one never taken is
 // released, and contexts are made as before afterwards.
 #include <gtest/gtest.h>
 
@@ -124,6 +125,10 @@ TEST(ContextAhead, OneThatCannotBeMadeIsLoggedWhenTaken) {
     EXPECT_EQ(ahead->take(), nullptr);
     EXPECT_EQ(GLSurface::current(), nullptr);
     std::vector<Lines::Line> all = lines.all();
+    if (GLSurface::drawingForcedOff()) {
+        EXPECT_TRUE(all.empty()) << "drawing forced off is said once, not at each context";
+        return;
+    }
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].level, LogLevel::Warning);
     EXPECT_EQ(all[0].text, "gl: no headless GL context: bad frame size 0x32; drawing is off");
