@@ -136,6 +136,8 @@ void drawOncePerBlend(GLuint program) {
 }  // namespace
 
 std::unique_ptr<ContextAhead> ContextAhead::start(int width, int height) {
+    // Read here first, so the line it writes once (drawing forced off) is this thread's.
+    GLSurface::drawingForcedOff();
     std::unique_ptr<ContextAhead> ahead(new ContextAhead());
     try {
         ahead->worker_ = std::thread([p = ahead.get(), width, height] { p->run(width, height); });

@@ -126,7 +126,11 @@ TEST(ContextAhead, OneThatCannotBeMadeIsLoggedWhenTaken) {
     EXPECT_EQ(GLSurface::current(), nullptr);
     std::vector<Lines::Line> all = lines.all();
     if (GLSurface::drawingForcedOff()) {
-        EXPECT_TRUE(all.empty()) << "drawing forced off is said once, not at each context";
+        // Said once in the process (here, if this is its first context), never as a warning.
+        for (const Lines::Line& line : all) {
+            EXPECT_LT(line.level, LogLevel::Warning) << line.text;
+            EXPECT_EQ(line.thread, std::this_thread::get_id()) << line.text;
+        }
         return;
     }
     ASSERT_EQ(all.size(), 1u);
