@@ -1,6 +1,8 @@
 // Texture loading by name and the placeholder for missing images.
 #include "engine/render/TextureCache.h"
 
+#include <algorithm>
+
 #include <mutex>
 #include <optional>
 #include <unordered_set>
@@ -328,13 +330,20 @@ size_t TextureCache::cpuPixelBytes() const {
 }
 
 size_t TextureCache::countBytes(bool decodedOnly) const {
-    std::unordered_set<const Texture2D*> counted;
-    size_t bytes = 0;
+    // A texture is cached under its name and its path: each counted once. (Sorted pointers:
+    // this runs before every frame in the benches, where a hash set's nodes cost more than the
+    // count.)
+    std::vector<const Texture2D*> held;
+    held.reserve(textures_.size());
     for (const auto& [key, texture] : textures_) {
-        if ((!decodedOnly || texture->state() != Texture2D::State::Waiting) &&
-            counted.insert(texture.get()).second)
-            bytes += static_cast<size_t>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4;
+        if (!decodedOnly || texture->state() != Texture2D::State::Waiting)
+            held.push_back(texture.get());
     }
+    std::sort(held.begin(), held.end());
+    held.erase(std::unique(held.begin(), held.end()), held.end());
+    size_t bytes = 0;
+    for (const Texture2D* texture : held)
+        bytes += static_cast<size_t>(texture->getPixelsWide()) * texture->getPixelsHigh() * 4;
     return bytes;
 }
 
